@@ -7,6 +7,7 @@
 #include <QStaticText>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,6 +94,33 @@ Elided elided(const QFont &font, const QString &text, qreal room, Qt::TextElideM
         result.width = metrics.horizontalAdvance(result.shown);
         return result;
     });
+}
+
+Elided atWords(const QFont &font, const QString &text, qreal room, qsizetype tailLength)
+{
+    const qreal whole = width(font, text);
+    if (whole <= room)
+        return {text, whole};
+    const QFontMetricsF metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    tailLength = std::clamp<qsizetype>(tailLength, 0, text.size());
+    const QString head = text.left(text.size() - tailLength);
+    const QString tail = text.right(tailLength);
+    // First with the tail kept, then without it.
+    for (const bool keepTail : {true, false}) {
+        if (keepTail && tail.isEmpty())
+            continue;
+        const QString after = keepTail ? ellipsis + tail : ellipsis;
+        for (qsizetype cut = head.size() - 1; cut > 0; --cut) {
+            if (!head.at(cut).isSpace() || head.at(cut - 1).isSpace())
+                continue;
+            const QString shown = head.left(cut) + after;
+            const qreal shownWidth = metrics.horizontalAdvance(shown);
+            if (shownWidth <= room)
+                return {shown, shownWidth};
+        }
+    }
+    return elided(font, text, room);
 }
 
 void paint(QPainter &painter, const QRectF &rect, Qt::Alignment alignment, const QString &text)

@@ -26,6 +26,10 @@ struct Elided
 };
 Elided elided(const QFont &font, const QString &text, qreal room,
               Qt::TextElideMode mode = Qt::ElideRight);
+// A text cut at the end of a word with an ellipsis to fit a room, its last
+// tailLength characters kept whole after the ellipsis while they fit with
+// a word before them; a first word wider than the room is cut where it must.
+Elided atWords(const QFont &font, const QString &text, qreal room, qsizetype tailLength = 0);
 
 // Draws one line of text in the painter's font and pen, placed in rect by
 // the alignment (left, centre or right; top, middle or bottom) as

@@ -1,5 +1,6 @@
 #include "canvas/CanvaDocCard.h"
 #include "appearance/KeyFocus.h"
+#include "appearance/StillText.h"
 
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -15,6 +16,18 @@
 #include <QPainterPath>
 
 namespace {
+
+// The trailing " (copia)" of a copy, of a copy's copy and so on: the part
+// of its name that tells the copies apart.
+qsizetype copyTailLength(const QString &title)
+{
+    const QString copy = QLatin1Char(' ') + QCoreApplication::translate("CanvaLibrary", "(copia)");
+    qsizetype length = 0;
+    while (title.size() - length > copy.size()
+           && QStringView(title).left(title.size() - length).endsWith(copy))
+        length += copy.size();
+    return length;
+}
 
 QPainterPath rounded(const QRectF &rect, qreal radius)
 {
@@ -253,10 +266,12 @@ void CanvaDocCard::paintCard(QPainter &painter, const QRectF &rect, const CanvaD
 
     painter.setFont(titleFont);
     painter.setPen(palette.text);
-    // A long name loses its middle, so a copy's "(copia)" stays in sight.
-    painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(doc.title, Qt::ElideMiddle, textWidth));
+    // A long name is cut at a word's end before its copies' "(copia)", kept
+    // whole, so copies of copies read apart.
+    painter.drawText(
+            QRectF(textLeft, top, textWidth, titleMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            StillText::atWords(titleFont, doc.title, textWidth, copyTailLength(doc.title)).shown);
     top += titleMetrics.height() + 3;
     painter.setFont(timeFont);
     painter.setPen(palette.secondary);

@@ -116,12 +116,13 @@ void TrashRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (option.state.testFlag(QStyle::State_HasFocus) && KeyFocus::shows(option.widget))
         KeyFocus::paint(*painter, card, 8, palette, palette.paper);
 
+    // Cut at the end of a word, never inside one.
     const auto line = [painter](const QRect &rect, const QFont &font, const QColor &colour,
                                 const QString &text) {
         painter->setFont(font);
         painter->setPen(colour);
         StillText::paint(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter,
-                         StillText::elided(font, text, rect.width()).shown);
+                         StillText::atWords(font, text, rect.width()).shown);
     };
     QColor faint = palette.secondary;
     faint.setAlphaF(0.8);

@@ -149,3 +149,50 @@ TEST(StillText, CutsOnlyATextWiderThanItsRoom)
             title, copy, QFontMetricsF(title).horizontalAdvance(copy) - 30, Qt::ElideMiddle);
     EXPECT_TRUE(copyCut.shown.endsWith(QStringLiteral("(copia)"))) << copyCut.shown.toStdString();
 }
+
+// A preview or a title too long for its room is cut at the end of a word,
+// never inside one; a kept tail, such as the "(copia)" of copies of copies,
+// stays whole after the ellipsis while it fits with a word before it.
+TEST(StillText, CutsAtTheEndOfAWordKeepingItsTail)
+{
+    const QFont font = Typography::system(13);
+    const QFontMetricsF metrics(font);
+    const auto roomFor = [&metrics](const QString &text) {
+        return metrics.horizontalAdvance(text) + 0.5;
+    };
+    const QString trip = QStringLiteral("Appunti del viaggio sereno in Giappone");
+    const QString copies = QStringLiteral("Il mio progetto di primavera (copia) (copia) (copia)");
+    const qsizetype copyTail = QStringLiteral(" (copia) (copia) (copia)").size();
+    struct Case
+    {
+        const char *what;
+        QString text;
+        qreal room;
+        qsizetype tail;
+        QString shown;
+    };
+    const QList<Case> cases = {
+            {"fits whole", trip, roomFor(trip), 0, trip},
+            {"after a word", trip, roomFor(QStringLiteral("Appunti del viaggio…")), 0,
+             QStringLiteral("Appunti del viaggio…")},
+            {"a little less room: a word less", trip,
+             roomFor(QStringLiteral("Appunti del viaggio…")) - 2, 0,
+             QStringLiteral("Appunti del…")},
+            {"the copies' tail kept", copies,
+             roomFor(QStringLiteral("Il mio… (copia) (copia) (copia)")), copyTail,
+             QStringLiteral("Il mio… (copia) (copia) (copia)")},
+            {"no room for the tail: words alone", copies,
+             roomFor(QStringLiteral("Il mio progetto…")), copyTail,
+             QStringLiteral("Il mio progetto…")},
+    };
+    for (const Case &c : cases) {
+        const StillText::Elided cut = StillText::atWords(font, c.text, c.room, c.tail);
+        EXPECT_EQ(cut.shown, c.shown) << c.what;
+        EXPECT_LE(cut.width, c.room) << c.what;
+    }
+    // A first word wider than the room is cut where it must.
+    const QString word = QStringLiteral("Precipitevolissimevolmente");
+    const StillText::Elided cut = StillText::atWords(font, word, roomFor(QStringLiteral("Preci")));
+    EXPECT_TRUE(cut.shown.endsWith(QChar(0x2026))) << cut.shown.toStdString();
+    EXPECT_LE(cut.width, roomFor(QStringLiteral("Preci")));
+}
