@@ -335,6 +335,9 @@ QWidget *PlumoraApp::openSettingsWindow()
         layout->setMenuBar(bar);
         new Themed(window, *m_settings);
         m_settingsWindow = window;
+        // Over the main window, whole on its screen, not where the window
+        // manager would first put a new window.
+        ScreenFit::placeOver(window, m_mainWindow);
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();

@@ -33,4 +33,28 @@ void fit(QWidget *window, QSize wanted)
     }
 }
 
+QPoint placedOver(QSize size, const QRect &over, const QRect &available)
+{
+    QRect placed(QPoint(), size + frameAllowance);
+    placed.moveCenter(over.center());
+    if (available.isEmpty())
+        return placed.topLeft();
+    const int x = std::clamp(placed.left(), available.left(),
+                             std::max(available.left(), available.right() + 1 - placed.width()));
+    const int y = std::clamp(placed.top(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - placed.height()));
+    return {x, y};
+}
+
+void placeOver(QWidget *window, const QWidget *over)
+{
+    if (!over || !over->isVisible())
+        return;
+    const QScreen *screen = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window->adjustSize();
+    window->move(placedOver(window->size(), over->frameGeometry(), screen->availableGeometry()));
+}
+
 } // namespace ScreenFit

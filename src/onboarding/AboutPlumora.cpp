@@ -4,7 +4,6 @@
 #include "appearance/Typography.h"
 
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +12,9 @@ AboutPlumora::AboutPlumora(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(tr("Informazioni su Plumora"));
+    // A small window of information: closed, not minimised or maximised.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(40, 28, 40, 20);
     column->setSpacing(8);
@@ -30,10 +32,15 @@ AboutPlumora::AboutPlumora(QWidget *parent)
     column->addWidget(new MadeByOrvane(11, this), 0, Qt::AlignHCenter);
     column->addSpacing(12);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(tr("Chiudi"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    column->addWidget(buttons, 0, Qt::AlignHCenter);
+    // The words alone, as the program's other buttons: no stock picture.
+    auto *close = new QPushButton(tr("Chiudi"), this);
+    close->setObjectName(QStringLiteral("aboutClose"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    column->addWidget(close, 0, Qt::AlignHCenter);
+    // Wide enough for its title in the window manager's bar.
+    m_version->setMinimumWidth(openWidth - 80);
+    m_version->setAlignment(Qt::AlignHCenter);
     column->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -18,6 +18,9 @@ public:
 
     QLabel *versionLabel() const { return m_version; }
 
+    // The window's width, which its title in a window manager's bar needs.
+    static constexpr int openWidth = 340;
+
     // Shows a window of its own that goes away when it closes.
     static AboutPlumora *open(QWidget *parent);
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,19 @@ TEST(AboutPlumora, ShowsTheLogoTheVersionAndTheCreditLine)
     for (const QLabel *label : about->findChildren<QLabel *>())
         texts.append(label->text());
     EXPECT_TRUE(texts.contains(QStringLiteral("Plumora")));
+
+    // A window of information: as wide as its title needs, without the
+    // buttons that minimise and maximise, and closed by a button of words.
+    EXPECT_GE(about->width(), AboutPlumora::openWidth);
+    EXPECT_GE(about->width(), about->fontMetrics().horizontalAdvance(about->windowTitle()) + 120);
+    const Qt::WindowFlags flags = about->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    QPushButton *close = about->findChild<QPushButton *>(QStringLiteral("aboutClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("Chiudi"));
+    EXPECT_TRUE(close->icon().isNull());
 
     // Escape closes it, and the window goes away with it.
     QTest::keyClick(about, Qt::Key_Escape);
