@@ -5,6 +5,7 @@
 #include "store/LibraryPersistence.h"
 
 #include "platform/SyncConflictNames.h"
+#include "store/SameItems.h"
 #include "store/Store.h"
 
 #include <QDebug>
@@ -39,27 +40,13 @@ qsizetype notesChanged(const QList<Note> &before, const QList<Note> &after)
     return changed;
 }
 
-template<typename T>
-bool sameItems(const QList<T> &a, const QList<T> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    QHash<QUuid, const T *> byId;
-    byId.reserve(b.size());
-    for (const T &item : b)
-        byId.insert(item.id, &item);
-    return std::all_of(a.cbegin(), a.cend(), [&byId](const T &item) {
-        const T *other = byId.value(item.id);
-        return other && *other == item;
-    });
-}
-
 CameIn cameIn(const Library &before, const Library &after)
 {
     CameIn came;
     came.notes = notesChanged(before.notes, after.notes) + notesChanged(before.trash, after.trash);
     came.other =
-            !sameItems(before.folders, after.folders) || !sameItems(before.sections, after.sections)
+            !sameItemsInAnyOrder(before.folders, after.folders)
+            || !sameItemsInAnyOrder(before.sections, after.sections)
             || after.notes.size() + after.trash.size() != before.notes.size() + before.trash.size();
     return came;
 }

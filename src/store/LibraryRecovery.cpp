@@ -5,6 +5,7 @@
 #include "store/LibraryPersistence.h"
 
 #include "platform/Clock.h"
+#include "store/SameItems.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -15,21 +16,6 @@
 #include <QRandomGenerator>
 
 namespace {
-
-template<typename T>
-bool sameItemsInAnyOrder(const QList<T> &a, const QList<T> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    QHash<QUuid, const T *> byId;
-    byId.reserve(b.size());
-    for (const T &item : b)
-        byId.insert(item.id, &item);
-    return std::all_of(a.cbegin(), a.cend(), [&byId](const T &item) {
-        const T *other = byId.value(item.id);
-        return other && *other == item;
-    });
-}
 
 // Whether the library holds anything the file's library lacks.
 bool holdsMoreThan(const Library &library, const Library &file)
