@@ -68,8 +68,8 @@ bool alwaysHolds(const QRegularExpressionMatch &)
     return true;
 }
 
-// Each form as the whole name: the original's stem, the tag, then the
-// original's extension (which holds no further dot) or nothing.
+// Each form as the whole name: the copied file's stem, the tag, then its
+// extension (which holds no further dot) or nothing.
 QRegularExpression wholeName(const QString &tag)
 {
     return QRegularExpression(QStringLiteral("^(?<stem>.+?)%1(?<ext>\\.[^.]*)?$").arg(tag));
@@ -103,7 +103,7 @@ const std::vector<TagForm> &tagForms()
     return forms;
 }
 
-// The original of a name that carries one tag, when it does.
+// The name of the copied file, for a name that carries one tag.
 std::optional<QString> strippedOnce(const QString &name)
 {
     for (const TagForm &form : tagForms()) {
@@ -156,7 +156,7 @@ std::optional<QString> originalIn(const QString &folder, const QString &name)
 {
     if (std::optional<QString> original = originalOf(name))
         return original;
-    // Every hyphen may end the original's stem; the original must stand there.
+    // Every hyphen may end the copied file's stem; that file must stand there.
     const QString extension = extensionOf(name);
     const QDir dir(folder);
     for (qsizetype hyphen = name.lastIndexOf(u'-'); hyphen > 0;

@@ -25,7 +25,7 @@
 // - Resilio Sync: "library.Conflict.json", "library.Conflict1.json";
 // - OneDrive: the Linux client's "library-fisso-safeBackup-0001.json", and
 //   the Windows client's "library-DESKTOP-5G6KJ3L.json" (the computer's
-//   NetBIOS name, always in capitals), which only counts beside its original,
+//   NetBIOS name, always in capitals), which only counts beside the file it copies,
 //   since the name alone could be any name with a hyphen.
 // The tag stands before the last extension, or at the end of a name without
 // one. A name that only resembles these (a copy the file manager made, a
@@ -38,8 +38,8 @@ namespace SyncConflictNames {
 // Windows OneDrive form is not recognised (see originalIn).
 std::optional<QString> originalOf(const QString &name);
 
-// The same, looking in folder for the original of a name in the Windows
-// OneDrive form.
+// The same, looking in folder for the file that a name in the Windows
+// OneDrive form copies.
 std::optional<QString> originalIn(const QString &folder, const QString &name);
 
 // Whether name is a conflict copy of the file named original.
