@@ -34,7 +34,17 @@ require_commands monkey xdotool python3 gdb import
 work=$(mktemp -d /tmp/plumora-monkey-XXXXXX)
 mkdir -p "$work"/{config,data,cache,runtime,library,home}
 chmod 700 "$work/runtime"
+# Random keys reach the file dialogs, which delete and move whatever the user
+# who runs them may: for root, the whole system. A run started by root drives
+# the program as the unprivileged user "nobody", who may write only here.
+as_user=()
+if [[ $(id -u) == 0 ]]; then
+    require_commands monkey setpriv
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=-all
+        env PATH=/usr/local/bin:/usr/bin:/bin)
+fi
 [[ -n $library ]] && cp "$library" "$work/library/library.json"
+(( ${#as_user[@]} )) && chown -R nobody:nogroup "$work"
 wm=""
 finish() {
     [[ -n $wm ]] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
@@ -53,7 +63,7 @@ fi
 HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
     XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime \
     PLUMORA_DATA_DIR=$work/library LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8 \
-    python3 - "$program" "$work" "$seed" "$minutes" <<'PY'
+    "${as_user[@]}" python3 - "$program" "$work" "$seed" "$minutes" <<'PY'
 import os, random, resource, signal, subprocess, sys, time
 
 program, work, seed, minutes = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
