@@ -183,6 +183,8 @@ void SheetBackdrop::paint(QPainter &painter, const QRegion &exposed, QSize size,
         for (int x = first; x <= bounds.right(); x += stripWidth)
             painter.drawImage(QPoint(x, 0), m_strip);
     });
+    if (card.isEmpty())
+        return;
     if (ShadowPieces &pieces = shadowPieces(base.isDark); pieces.fits(card)) {
         PlainClips::each(painter, exposed, [&] { pieces.paint(painter, card, pixelRatio); });
         return;

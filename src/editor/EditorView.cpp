@@ -106,11 +106,15 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     , m_attachmentsAndLinks(new QWidget(m_card))
     , m_linksPanel(new LinksPanel(
               store, noteID, [this](const QUuid &id) { open(id); }, 6, m_attachmentsAndLinks))
+    , m_foldedLinks(new QLabel(m_card))
     , m_textHost(std::make_unique<EditorTextHost>(*this, store))
     , m_textView(new NoteTextView(m_card))
     , m_scrollBar(new ThinScrollBar(m_textView->verticalScrollBar(), m_card))
     , m_headerGap(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum))
     , m_bottomRoom(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
+    , m_tooLow(new QLabel(tr("Il riquadro è troppo basso per scrivere.\nAllarga la finestra o "
+                             "affianca i riquadri."),
+                          this))
     , m_focusAnimation(new QVariantAnimation(this))
 {
     m_column->setSpacing(0);
@@ -143,8 +147,16 @@ EditorView::EditorView(Store &store, Settings &settings, const QUuid &noteID, Op
     attachmentsAndLinks->addWidget(m_strip);
     attachmentsAndLinks->addWidget(m_linksPanel);
     m_column->addWidget(m_attachmentsAndLinks);
+    m_foldedLinks->setObjectName(QStringLiteral("foldedLinks"));
+    m_foldedLinks->setContentsMargins(0, 8, 0, 0);
+    m_foldedLinks->hide();
+    m_column->addWidget(m_foldedLinks);
     m_column->addWidget(m_footer);
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_tooLow->setObjectName(QStringLiteral("tooLowNotice"));
+    m_tooLow->setAlignment(Qt::AlignCenter);
+    m_tooLow->setWordWrap(true);
+    m_tooLow->hide();
     connect(m_controller, &EditorController::linkRequestChanged, this,
             &EditorView::placeBodyOverlays);
     // The footer fades only while focus mode comes or goes: the rest of the
@@ -375,7 +387,8 @@ void EditorView::showNote()
         m_showsNote = note.has_value();
         if (!m_showsNote && m_card->isAncestorOf(QApplication::focusWidget()))
             setFocus(Qt::OtherFocusReason); // keys typed on reach no button
-        m_card->setVisible(m_showsNote);
+        m_card->setVisible(m_showsNote && m_heightFit != HeightFit::TooLow);
+        m_tooLow->setVisible(m_showsNote && m_heightFit == HeightFit::TooLow);
         // The backdrop covers the whole screen while a note is shown: what
         // lies beneath is not painted.
         setAttribute(Qt::WA_OpaquePaintEvent, m_showsNote);
@@ -424,6 +437,14 @@ void EditorView::applyLook()
 
     // The journal label stands in the header in place of the folder chip.
     m_journal->setFont(Typography::system(12, QFont::Medium));
+    m_tooLow->setFont(Typography::system(12, QFont::Normal));
+    m_foldedLinks->setFont(Typography::system(11, QFont::DemiBold));
+    QPalette foldedColours = m_foldedLinks->palette();
+    foldedColours.setColor(QPalette::WindowText, sheet.secondary);
+    m_foldedLinks->setPalette(foldedColours);
+    QPalette noticeColours = m_tooLow->palette();
+    noticeColours.setColor(QPalette::WindowText, m_look.base.secondary);
+    m_tooLow->setPalette(noticeColours);
     QPalette journalColours = m_journal->palette();
     journalColours.setColor(QPalette::WindowText, sheet.secondary);
     m_journal->setPalette(journalColours);
@@ -551,8 +572,9 @@ void EditorView::paintEvent(QPaintEvent *event)
     if (!m_showsNote)
         return;
     QPainter painter(this);
-    m_backdrop.paint(painter, event->region(), size(), m_card->geometry(), basePalette(),
-                     devicePixelRatioF());
+    // A screen too low for its sheet shows the backdrop alone.
+    const QRect card = m_heightFit == HeightFit::TooLow ? QRect() : m_card->geometry();
+    m_backdrop.paint(painter, event->region(), size(), card, basePalette(), devicePixelRatioF());
 }
 
 void EditorView::resizeEvent(QResizeEvent *event)

@@ -154,6 +154,10 @@ public:
     // Attaches the files by path; those that cannot be read are left out.
     void attachPaths(const QStringList &paths);
     LinksPanel *linksPanel() const { return m_linksPanel; }
+    // The line that counts the links and attachments of a sheet too low to
+    // show them: shown in their place while they give way.
+    QLabel *foldedLinks() const { return m_foldedLinks; }
+    QWidget *linksAndAttachments() const { return m_attachmentsAndLinks; }
     QLabel *placeholder() const { return m_placeholder; }
     // Whether an empty note shows the writing hint over its body.
     static bool wantsPlaceholder(const Note &note);
@@ -163,6 +167,16 @@ public:
     void focusBody();
 
     static constexpr int scrollBarInset = 6; // from the card's right edge
+
+    // How the sheet fits a low screen, such as a pane of a stacked split:
+    // whole; with less room above and below and a one-line title; or not
+    // at all, the screen saying it is too low instead.
+    enum class HeightFit { Whole, Compact, TooLow };
+    HeightFit heightFit() const { return m_heightFit; }
+    // The least height the body keeps beside the header: three lines.
+    int usableBodyHeight() const;
+    // What the screen says in place of a sheet too low to write in.
+    QLabel *tooLowNotice() const { return m_tooLow; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -192,6 +206,13 @@ private:
     static void setOverlayFade(QWidget *overlay, double amount);
     void layoutHeader(qreal available, bool oneRow);
     void fitLinksPanel(qreal cardHeight);
+    bool hasLinksOrAttachments() const;
+    QString foldedLinksText() const;
+    // Chooses how the sheet fits its height, from what the column needs
+    // beside the body.
+    void fitHeight(qreal cardHeight);
+    void setHeightFit(HeightFit fit);
+    int columnMargin(bool top) const;
     void scheduleJump(int delayMs);
     // What a note coming into view gets: the place a jump asks for, and the
     // title's focus when the note is blank.
@@ -255,11 +276,15 @@ private:
     LinkPicker *m_picker;
     QWidget *m_attachmentsAndLinks;
     LinksPanel *m_linksPanel;
+    // What stands for the links and attachments while they give way.
+    QLabel *m_foldedLinks;
     std::unique_ptr<EditorTextHost> m_textHost; // the text view's way out
     NoteTextView *m_textView;
     ThinScrollBar *m_scrollBar;
     QSpacerItem *m_headerGap;
     QSpacerItem *m_bottomRoom;
+    QLabel *m_tooLow;
+    HeightFit m_heightFit = HeightFit::Whole;
 
     bool m_focusMode = false;
     double m_focusAmount = 0;

@@ -1,13 +1,16 @@
 #include "editor/EditorView.h"
 
 #include "editor/ActionBar.h"
+#include "editor/AttachmentStrip.h"
 #include "editor/EditorSheet.h"
 #include "editor/FolderChip.h"
 #include "editor/LinkPicker.h"
+#include "editor/LinksPanel.h"
 #include "editor/ThinScrollBar.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QTextCursor>
@@ -28,6 +31,9 @@ constexpr int minimumBodyHeight = 120;
 constexpr qreal bodyShare = 0.6;
 // Below this sheet height the header keeps to one row.
 constexpr int lowSheetHeight = 440;
+// The room above and below the column of a compact sheet.
+constexpr int compactTop = 12;
+constexpr int compactBottom = 8;
 
 qreal mixed(qreal from, qreal to, double amount)
 {
@@ -51,9 +57,8 @@ EditorView::Paddings EditorView::Paddings::at(double focusAmount)
 void EditorView::applyPaddings()
 {
     const Paddings now = paddings();
-    m_column->setContentsMargins(
-            int(std::lround(now.innerHorizontal)), int(std::lround(now.innerTop)),
-            int(std::lround(now.innerHorizontal)), int(std::lround(now.innerBottom)));
+    m_column->setContentsMargins(int(std::lround(now.innerHorizontal)), columnMargin(true),
+                                 int(std::lround(now.innerHorizontal)), columnMargin(false));
     m_bottomRoom->changeSize(0, int(std::lround(now.bottomRoom)), QSizePolicy::Minimum,
                              QSizePolicy::Fixed);
     m_column->invalidate();
@@ -101,7 +106,80 @@ void EditorView::layoutSheet()
     }
     m_actionBar->fitWidth(barRoom);
     layoutHeader(inner, low);
+    fitHeight(cardHeight);
     fitLinksPanel(cardHeight);
+    m_tooLow->setGeometry(rect().adjusted(24, 8, -24, -8));
+}
+
+int EditorView::columnMargin(bool top) const
+{
+    const Paddings now = paddings();
+    if (m_heightFit != HeightFit::Whole)
+        return top ? compactTop : compactBottom;
+    return int(std::lround(top ? now.innerTop : now.innerBottom));
+}
+
+int EditorView::usableBodyHeight() const
+{
+    const qreal margins = 2 * m_textView->document()->documentMargin();
+    return int(std::ceil(3 * m_textView->fontMetrics().lineSpacing() + margins));
+}
+
+// A sheet too low for its header and a few lines of text first draws its
+// column closer to its edges with the title on one line; lower still, the
+// screen says so rather than crush the header over the body.
+void EditorView::fitHeight(qreal cardHeight)
+{
+    const Paddings now = paddings();
+    const int wholeMargins = int(std::lround(now.innerTop)) + int(std::lround(now.innerBottom));
+    // The column's items beside the body, the title, and the links and
+    // attachments (which give way by themselves).
+    int others = 0;
+    for (int i = 0; i < m_column->count(); ++i) {
+        QLayoutItem *item = m_column->itemAt(i);
+        QWidget *widget = item->widget();
+        if (widget == m_textView || widget == m_attachmentsAndLinks || widget == m_title
+            || widget == m_foldedLinks || item->isEmpty())
+            continue;
+        const int width = m_card->width() - m_column->contentsMargins().left()
+                          - m_column->contentsMargins().right();
+        others += item->hasHeightForWidth() && width > 0 ? item->heightForWidth(width)
+                                                         : item->sizeHint().height();
+        others += m_column->spacing();
+    }
+    // The links and attachments keep at least their folded line.
+    if (hasLinksOrAttachments())
+        others += m_foldedLinks->sizeHint().height() + m_column->spacing();
+    const int body = usableBodyHeight();
+    HeightFit fit = HeightFit::TooLow;
+    if (cardHeight - others - wholeMargins - m_title->wrappedHeight() >= body)
+        fit = HeightFit::Whole;
+    else if (cardHeight - others - compactTop - compactBottom - m_title->fontMetrics().height()
+             >= body)
+        fit = HeightFit::Compact;
+    setHeightFit(fit);
+}
+
+void EditorView::setHeightFit(HeightFit fit)
+{
+    if (fit == m_heightFit)
+        return;
+    const bool wasTooLow = m_heightFit == HeightFit::TooLow;
+    m_heightFit = fit;
+    m_title->setOneLine(fit != HeightFit::Whole);
+    QMargins margins = m_column->contentsMargins();
+    margins.setTop(columnMargin(true));
+    margins.setBottom(columnMargin(false));
+    m_column->setContentsMargins(margins);
+    const bool tooLow = fit == HeightFit::TooLow;
+    if (tooLow != wasTooLow && m_showsNote) {
+        // The keys typed on reach no hidden field.
+        if (tooLow && m_card->isAncestorOf(QApplication::focusWidget()))
+            setFocus(Qt::OtherFocusReason);
+        m_card->setVisible(!tooLow);
+        m_tooLow->setVisible(tooLow);
+        update();
+    }
 }
 
 // On a sheet too low for the links and attachments and a few lines of text,
@@ -113,7 +191,7 @@ void EditorView::fitLinksPanel(qreal cardHeight)
     for (int i = 0; i < m_column->count(); ++i) {
         QLayoutItem *item = m_column->itemAt(i);
         if (item->widget() == m_textView || item->widget() == m_attachmentsAndLinks
-            || item->isEmpty())
+            || item->widget() == m_foldedLinks || item->isEmpty())
             continue;
         others += item->sizeHint().height() + m_column->spacing();
     }
@@ -128,6 +206,29 @@ void EditorView::fitLinksPanel(qreal cardHeight)
     const bool room = shared - panel >= std::max<qreal>(minimumBodyHeight, shared * bodyShare);
     if (room == m_attachmentsAndLinks->isHidden())
         m_attachmentsAndLinks->setVisible(room);
+    // Folded, they leave a line that counts them.
+    const bool folded = !room && hasLinksOrAttachments();
+    if (folded)
+        m_foldedLinks->setText(foldedLinksText());
+    if (folded == m_foldedLinks->isHidden())
+        m_foldedLinks->setVisible(folded);
+}
+
+bool EditorView::hasLinksOrAttachments() const
+{
+    return !m_strip->isHidden() || !m_linksPanel->isHidden();
+}
+
+QString EditorView::foldedLinksText() const
+{
+    QStringList parts;
+    if (const int n = m_linksPanel->isHidden() ? 0 : m_linksPanel->outgoingCount())
+        parts << tr("COLLEGA A %1").arg(n);
+    if (const int n = m_linksPanel->isHidden() ? 0 : m_linksPanel->mentionCount())
+        parts << tr("CITATA IN %1").arg(n);
+    if (const qsizetype n = m_strip->isHidden() ? 0 : m_strip->tiles().size())
+        parts << tr("ALLEGATI %1").arg(n);
+    return parts.join(QStringLiteral("  ·  "));
 }
 
 // The writing hint sits where the first line will be; the link picker floats

@@ -143,6 +143,8 @@ void LinksPanel::refresh()
     if (signature == m_signature)
         return;
     m_signature = signature;
+    m_outgoingCount = int(outgoing.size());
+    m_mentionCount = int(mentions.size());
     setVisible(!outgoing.isEmpty() || !mentions.isEmpty());
     QList<std::tuple<QString, QString, QString, QUuid>> chips;
     for (const Note &note : outgoing)

@@ -26,6 +26,9 @@ public:
     // (empty when the group has none).
     QStringList outgoingTitles() const;
     QStringList mentionTitles() const;
+    // How many notes each group holds, folded chips included.
+    int outgoingCount() const { return m_outgoingCount; }
+    int mentionCount() const { return m_mentionCount; }
     QString outgoingToggle() const;
     QString mentionToggle() const;
     void toggleOutgoing();
@@ -60,5 +63,7 @@ private:
     int m_shown;
     Group m_outgoing;
     Group m_mentions;
+    int m_outgoingCount = 0;
+    int m_mentionCount = 0;
     QStringList m_signature;
 };

@@ -5,7 +5,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 TitleField::TitleField(QWidget *parent)
@@ -49,6 +51,26 @@ void TitleField::showAnotherTitle(const QString &title)
     setPlainText(title); // which also empties the undo history
     m_showing = false;
     setTextCursor(QTextCursor(document()));
+}
+
+void TitleField::setOneLine(bool oneLine)
+{
+    if (oneLine == isOneLine())
+        return;
+    setLineWrapMode(oneLine ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+    fitHeight();
+}
+
+int TitleField::wrappedHeight() const
+{
+    if (!isOneLine())
+        return sizeHint().height();
+    QTextDocument wrapped;
+    wrapped.setDocumentMargin(document()->documentMargin());
+    wrapped.setDefaultFont(document()->defaultFont());
+    wrapped.setPlainText(toPlainText());
+    wrapped.setTextWidth(viewport()->width());
+    return std::max(int(std::ceil(wrapped.size().height())), fontMetrics().height());
 }
 
 QSize TitleField::sizeHint() const

@@ -15,6 +15,12 @@ public:
     void showTitle(const QString &title);
     // Shows another note's title, the caret at its start and nothing to undo.
     void showAnotherTitle(const QString &title);
+    // A low sheet keeps the title to one line, scrolled sideways as typed.
+    void setOneLine(bool oneLine);
+    bool isOneLine() const { return lineWrapMode() == QTextEdit::NoWrap; }
+    // The height the title takes on as many lines as it wraps to at its
+    // width, whether or not it wraps now.
+    int wrappedHeight() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
