@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 struct ExportEntry
@@ -233,6 +235,22 @@ void ActionBar::refresh()
     m_info->setOn(m_inspector != nullptr);
 }
 
+namespace {
+
+// The height a panel of at most wanted can have below anchor, inside its
+// window, with the popover's arrow and edges; never below a few rows.
+int inspectorHeight(const QWidget *anchor, int wanted)
+{
+    constexpr int least = 240;
+    const QWidget *window = anchor->window();
+    const int below = window->height() - anchor->mapTo(window, QPoint(0, anchor->height())).y();
+    const int room = below - PopoverFrame::gap - PopoverFrame::arrowHeight - 2 * PopoverFrame::inset
+                     - PopoverFrame::windowInset;
+    return std::clamp(room, least, wanted);
+}
+
+} // namespace
+
 void ActionBar::toggleInspector()
 {
     if (m_inspector) {
@@ -249,11 +267,17 @@ void ActionBar::toggleInspector()
     services.open = m_services.open;
     services.exportNote = m_services.exportNote;
     auto *inspector = new NoteInspector(m_store, m_noteID, services, popover);
-    inspector->setFixedSize(inspectorSize);
+    // As tall as the window leaves below the button, the rest scrolled, so
+    // that it opens under the button with its arrow on it.
+    inspector->setFixedSize(inspectorSize.width(), inspectorHeight(m_info, inspectorSize.height()));
     popover->setPanel(inspector);
     m_inspector = popover;
     AccessibleRoles::setPopover(m_info, popover);
-    connect(popover, &QObject::destroyed, this, &ActionBar::refresh);
+    // A widget is still there as it tells it goes: the button is let go first.
+    connect(popover, &QObject::destroyed, this, [this] {
+        m_inspector.clear();
+        refresh();
+    });
     // Below the button, inside the window: above it, or slid along, where
     // the window leaves no room.
     popover->popUp(m_info, PopoverFrame::Side::Below);

@@ -3,6 +3,7 @@
 #include "appearance/FlowLayout.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
+#include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
 #include "focus/GoalUnit.h"
 #include "model/Counts.h"
@@ -70,7 +71,9 @@ NoteInspector::NoteInspector(Store &store, const QUuid &noteID, Services service
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A panel lower than its rows scrolls to the last of them.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ThinScrollBars::apply(scroll);
     outer->addWidget(scroll);
     m_content = new QWidget(scroll);
     scroll->setWidget(m_content);

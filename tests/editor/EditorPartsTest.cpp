@@ -367,6 +367,33 @@ TEST_F(EditorPartsTest, ReturnAndEscapeInTheDeleteQuestionKeepTheNote)
     }
 }
 
+// The note's information opens below its (i) button with the arrow on it,
+// in a low window too (its rows then scroll), and the button is on while
+// it shows and off again once it closes.
+TEST_F(EditorPartsTest, TheInspectorOpensBelowItsButtonWhichItLetsGoAsItCloses)
+{
+    for (const int height : {900, 560}) {
+        QWidget window;
+        window.resize(1000, height);
+        auto *bar = new ActionBar(*store, settings, id(2), {}, &window);
+        bar->move(500, 40);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        bar->infoButton()->click();
+        QPointer<QWidget> popover = bar->inspector();
+        ASSERT_NE(popover, nullptr) << height;
+        ASSERT_EVENTUALLY(popover->isVisible());
+        EXPECT_TRUE(bar->infoButton()->isOn()) << height;
+        const QRect button(bar->infoButton()->mapToGlobal(QPoint()), bar->infoButton()->size());
+        EXPECT_GT(popover->geometry().top(), button.bottom()) << "below its button, " << height;
+        EXPECT_LE(popover->geometry().bottom(), window.geometry().bottom()) << height;
+        popover->close();
+        ASSERT_EVENTUALLY(popover.isNull());
+        EXPECT_FALSE(bar->infoButton()->isOn()) << height;
+        EXPECT_EQ(bar->inspector(), nullptr);
+    }
+}
+
 TEST_F(EditorPartsTest, ActionBarFollowsTheNote)
 {
     ActionBar bar(*store, settings, id(2), {});
