@@ -65,17 +65,27 @@ int TitleField::wrappedHeight() const
 {
     if (!isOneLine())
         return sizeHint().height();
+    // More than the lines shown at most never changes the answer: a title
+    // pasted from a long text is measured by its start only.
+    constexpr qsizetype measured = 4000;
     QTextDocument wrapped;
     wrapped.setDocumentMargin(document()->documentMargin());
     wrapped.setDefaultFont(document()->defaultFont());
-    wrapped.setPlainText(toPlainText());
+    wrapped.setPlainText(toPlainText().left(measured));
     wrapped.setTextWidth(viewport()->width());
-    return std::max(int(std::ceil(wrapped.size().height())), fontMetrics().height());
+    return std::clamp(int(std::ceil(wrapped.size().height())), fontMetrics().height(), tallest());
+}
+
+int TitleField::tallest() const
+{
+    return fontMetrics().lineSpacing() * mostLines;
 }
 
 QSize TitleField::sizeHint() const
 {
-    const int height = int(std::ceil(document()->size().height()));
+    // A title longer than a few lines (a whole text pasted into it) scrolls
+    // within them, under the caret, instead of pushing the body off the sheet.
+    const int height = std::min(int(std::ceil(document()->size().height())), tallest());
     return {QTextEdit::sizeHint().width(), std::max(height, fontMetrics().height())};
 }
 

@@ -3,7 +3,7 @@
 #include <QTextEdit>
 
 // The note's title: a plain field whose text wraps onto further lines and
-// whose height follows its text. Return asks for the body instead of a line.
+// whose height follows its text, up to a few lines. Return asks for the body instead of a line.
 class TitleField : public QTextEdit
 {
     Q_OBJECT
@@ -21,6 +21,8 @@ public:
     // The height the title takes on as many lines as it wraps to at its
     // width, whether or not it wraps now.
     int wrappedHeight() const;
+    // The lines the field grows to at most; a longer title scrolls in them.
+    static constexpr int mostLines = 5;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -34,6 +36,7 @@ protected:
 
 private:
     void fitHeight();
+    int tallest() const;
 
     bool m_showing = false;
 };

@@ -267,6 +267,26 @@ TEST_F(EditorViewTest, TheTitleDrawsEmojiInColour)
     EXPECT_GT(colourful, 40);
 }
 
+TEST_F(EditorViewTest, AWholeTextPastedAsTitleScrollsInAFewLinesAboveTheBody)
+{
+    const QString pasted = QStringLiteral("parola ").repeated(4000);
+    store->update(id(1), false, [&](Note &note) { note.title = pasted; });
+    auto view = shown(1);
+    TitleField *title = view->titleField();
+    NoteTextView *body = view->textView();
+    const int line = title->fontMetrics().lineSpacing();
+
+    EXPECT_LE(title->height(), TitleField::mostLines * line);
+    EXPECT_GE(title->height(), (TitleField::mostLines - 1) * line);
+    const int titleBottom = title->mapTo(view, QPoint(0, title->height())).y();
+    EXPECT_LE(titleBottom, body->mapTo(view, QPoint()).y());
+    EXPECT_GT(body->height(), 3 * line) << "the body keeps room to write";
+
+    // The caret at the end of the title stays in sight.
+    title->moveCursor(QTextCursor::End);
+    EXPECT_TRUE(title->viewport()->rect().contains(title->cursorRect()));
+}
+
 TEST_F(EditorViewTest, AThinScrollBarStandsBesideTheTextColumn)
 {
     QList<RichPara> paras;
