@@ -217,8 +217,7 @@ void MainToolbar::fillRecentNotes()
     m_recentMenu->addSection(tr("Ultime note"));
     for (const Note &note : m_navigation.store().latestNotes(10)) {
         const QUuid id = note.id;
-        m_recentMenu->addAction(note.displayTitle(), this,
-                                [this, id] { m_navigation.openNote(id); });
+        m_recentMenu->addAction(note.shownTitle(), this, [this, id] { m_navigation.openNote(id); });
     }
 }
 

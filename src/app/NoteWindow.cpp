@@ -60,7 +60,7 @@ bool NoteWindow::showsEditor() const
 QString NoteWindow::expectedTitle() const
 {
     if (const std::optional<Note> note = m_store.note(m_noteID))
-        return note->displayTitle();
+        return note->shownTitle();
     return tr("Nota");
 }
 

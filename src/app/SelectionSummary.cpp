@@ -158,8 +158,8 @@ void SelectionSummary::paintCard(QPainter &painter, const Note &note, const QPoi
 QPixmap SelectionSummary::cardPicture(const Note &note) const
 {
     const Palette palette = PaletteEnvironment::of(this);
-    const CardLook look{note.displayTitle(), note.preview(),    palette.paper,
-                        palette.text,        palette.secondary, devicePixelRatioF()};
+    const CardLook look{note.shownTitle(), note.preview(),    palette.paper,
+                        palette.text,      palette.secondary, devicePixelRatioF()};
     const auto found = m_cardPictures.constFind(note.id);
     if (found != m_cardPictures.cend() && found->look == look)
         return found->picture;

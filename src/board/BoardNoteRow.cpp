@@ -60,7 +60,7 @@ QString notePayload(const QUuid &id)
 
 void startNote(QWidget *source, const Note &note)
 {
-    start(source, notePayload(note.id), note.displayTitle(), QStringLiteral("doc.text"));
+    start(source, notePayload(note.id), note.shownTitle(), QStringLiteral("doc.text"));
 }
 
 void activate(const BoardContext &context, const BoardActions &actions, const QUuid &id)
@@ -130,8 +130,8 @@ void BoardNoteButton::setNote(const Note &note)
     if (note == m_note)
         return;
     m_note = note;
-    setText(note.displayTitle());
-    setAccessibleName(note.displayTitle());
+    setText(note.shownTitle());
+    setAccessibleName(note.shownTitle());
     update();
 }
 

@@ -76,7 +76,7 @@ QVariant PeekNotesModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_notes.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_notes.at(index.row()).displayTitle();
+        return m_notes.at(index.row()).shownTitle();
     return {};
 }
 
@@ -327,7 +327,7 @@ void PeekNoteRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
     StillText::paint(*painter, QRectF(inner.right() - dateWidth, inner.top(), dateWidth + 1, 18),
                      Qt::AlignRight | Qt::AlignVCenter, date);
     const qreal titleRoom = inner.right() - dateWidth - 4 - x;
-    const QString title = note.displayTitle();
+    const QString title = note.shownTitle();
     painter->setFont(titleFont());
     painter->setPen(palette.text);
     StillText::paint(

@@ -67,7 +67,7 @@ QString NoteRow::number(int position)
 
 void NoteRow::setRow(int position, const Note &note, const QString &detail, bool last)
 {
-    const QString title = note.displayTitle();
+    const QString title = note.shownTitle();
     if (position == m_position && note.id == m_noteID && title == m_title && detail == m_detail
         && last == m_last)
         return;

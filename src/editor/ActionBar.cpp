@@ -297,7 +297,7 @@ void ActionBar::exportLater(const QString &raw)
 
 QString ActionBar::deleteQuestion(const QString &displayTitle)
 {
-    return tr("Eliminare “%1”?").arg(displayTitle);
+    return tr("Eliminare “%1”?").arg(Note::shownTitle(displayTitle));
 }
 
 void ActionBar::deleteNote()

@@ -274,7 +274,7 @@ void LinkPicker::rebuildList()
     }
     for (const Note &note : m_rows.notes) {
         const QList<Folder> path = m_store.folderPath(note.folderID);
-        add(QStringLiteral("doc.text"), note.displayTitle(),
+        add(QStringLiteral("doc.text"), note.shownTitle(),
             path.isEmpty() ? tr("Inbox") : pathText(path));
     }
     if (m_rows.canCreate)

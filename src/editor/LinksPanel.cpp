@@ -105,7 +105,7 @@ QString LinksPanel::mentionHelp(const QStringList &lines)
 
 QString LinksPanel::mentionTitle(const Note &note, const QStringList &lines)
 {
-    QString title = note.displayTitle();
+    QString title = note.shownTitle();
     if (lines.size() >= 2)
         title += QStringLiteral(" ×") + Counts::number(lines.size());
     return title;
@@ -148,7 +148,7 @@ void LinksPanel::refresh()
     setVisible(!outgoing.isEmpty() || !mentions.isEmpty());
     QList<std::tuple<QString, QString, QString, QUuid>> chips;
     for (const Note &note : outgoing)
-        chips.append({QStringLiteral("arrow.up.right"), note.displayTitle(), QString(), note.id});
+        chips.append({QStringLiteral("arrow.up.right"), note.shownTitle(), QString(), note.id});
     fill(m_outgoing, tr("COLLEGA A"), int(outgoing.size()), chips);
     chips.clear();
     for (const Store::Mention &mention : mentions)

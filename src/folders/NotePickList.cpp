@@ -107,7 +107,7 @@ const NotePickModel::Item &NotePickModel::read(int row) const
     const Item &item = m_items.at(row);
     if (!item.title) {
         const Note *note = m_store.findNote(item.id);
-        item.title = note ? note->displayTitle() : QString();
+        item.title = note ? note->shownTitle() : QString();
         item.preview = note ? note->preview() : QString();
     }
     return item;

@@ -132,7 +132,7 @@ void Exporter::exportNote(const QUuid &id, NoteFormat format)
     }
 
     const EditorStyle style = NoteExport::printStyle(m_settings);
-    const QString label = tr("Esportazione di “%1”…").arg(input->note.displayTitle());
+    const QString label = tr("Esportazione di “%1”…").arg(input->note.shownTitle());
     run(
             label,
             [input = std::move(*input), format, style, path = *path](Outcome &outcome,

@@ -115,6 +115,13 @@ struct Note
     // The display title of a note of that title and body, for a thread that
     // holds only those.
     static QString displayTitle(const QString &title, const HeldBody &body);
+    // The display title as the program names the note in a sentence, a menu,
+    // a window's title or a row: whole up to shownTitleLength characters, else
+    // cut at the end of a word and closed by "…". A title pasted whole from a
+    // long text would otherwise be laid out in full wherever it is named.
+    QString shownTitle() const;
+    static QString shownTitle(const QString &displayTitle);
+    static constexpr qsizetype shownTitleLength = 120;
     // The words a reader sees of the body: of the rich document, or of the
     // body as Markdown, without its marks. The same before and after an edit.
     int wordCount() const;

@@ -252,6 +252,33 @@ QString Note::displayTitle(const QString &title, const HeldBody &body)
     return displayTitleOf(title, body.follows ? &body.paras : nullptr, body.own);
 }
 
+QString Note::shownTitle() const
+{
+    return shownTitle(displayTitle());
+}
+
+QString Note::shownTitle(const QString &displayTitle)
+{
+    if (displayTitle.size() <= shownTitleLength)
+        return displayTitle;
+    QString head = firstCharacters(displayTitle, shownTitleLength);
+    if (head.size() == displayTitle.size())
+        return displayTitle;
+    // Back to the end of the last word that fits, when the cut falls inside
+    // one and that end leaves at least half of what fits.
+    if (!displayTitle.at(head.size()).isSpace()) {
+        for (qsizetype cut = head.size() - 1; cut > shownTitleLength / 2; --cut) {
+            if (head.at(cut).isSpace() && !head.at(cut - 1).isSpace()) {
+                head.truncate(cut);
+                break;
+            }
+        }
+    }
+    while (!head.isEmpty() && head.back().isSpace())
+        head.chop(1);
+    return head + QChar(0x2026);
+}
+
 int Note::wordCount() const
 {
     return rich ? rich->words() : RichDoc::wordsOfMarkdown(m_body);

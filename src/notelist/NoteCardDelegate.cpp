@@ -357,7 +357,7 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
     const qreal titleWidth = std::max<qreal>(0, trailing - 4 - content.left());
     StillText::paint(painter, QRectF(content.left(), titleTop, titleWidth, titleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     StillText::elided(title, note.displayTitle(), titleWidth).shown);
+                     StillText::elided(title, note.shownTitle(), titleWidth).shown);
     qreal y = titleLine.bottom() + spacing;
 
     if (showsPreview(forcedCompact)) {

@@ -387,7 +387,7 @@ void NoteCardList::startDrag(Qt::DropActions)
     const QFont font =
             Typography::cozy(13, QFont::DemiBold, DisplayChoices::fontStyle(Settings::standard()));
     const QFontMetricsF metrics(font);
-    const QString title = metrics.elidedText(note->displayTitle(), Qt::ElideRight, 260);
+    const QString title = metrics.elidedText(note->shownTitle(), Qt::ElideRight, 260);
     const QSizeF size(metrics.horizontalAdvance(title) + 20, metrics.height() + 20);
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap((size * ratio).toSize());

@@ -348,7 +348,7 @@ void NoteInspector::addLinks(const Note &note)
         return;
     }
     const auto add = [&](const Note &linked, const QString &symbol) {
-        QToolButton *row = rowButton(symbol, linked.displayTitle(), palette.text, box);
+        QToolButton *row = rowButton(symbol, linked.shownTitle(), palette.text, box);
         const QUuid id = linked.id;
         connect(row, &QAbstractButton::clicked, this, [this, id] { openLater(id); });
         box->layout()->addWidget(row);

@@ -69,7 +69,7 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
         case NoteListRow::Kind::Note:
         case NoteListRow::Kind::GroupNote:
             if (const std::optional<Note> note = m_store.note(row.id))
-                return note->displayTitle();
+                return note->shownTitle();
             return {};
         case NoteListRow::Kind::SubfolderHeading:
             return tr("SOTTOCARTELLE");

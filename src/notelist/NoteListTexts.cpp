@@ -91,7 +91,7 @@ QString deleteQuestion(const Store &store, const QList<QUuid> &liveIDs)
 {
     if (liveIDs.size() == 1) {
         if (const std::optional<Note> note = store.note(liveIDs.first()))
-            return tr("Eliminare “%1”?").arg(note->displayTitle());
+            return tr("Eliminare “%1”?").arg(note->shownTitle());
     }
     return tr("Eliminare %1 note?").arg(Counts::number(liveIDs.size()));
 }

@@ -126,7 +126,7 @@ QVariant TrashListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return shown.displayTitle();
+        return shown.shownTitle();
     case Qt::AccessibleDescriptionRole:
         return tr("%1. %2").arg(shown.preview(), daysLeftText(index.row()));
     case IdRole:

@@ -36,7 +36,7 @@ QString PaneContext::title(const std::optional<PaneItem> &item) const
     switch (item->kind) {
     case PaneItem::Kind::Note:
         if (const std::optional<Note> note = store.note(item->id))
-            return note->displayTitle();
+            return note->shownTitle();
         return QCoreApplication::translate("PaneHeader", "Nessuna nota");
     case PaneItem::Kind::Pdf:
         if (const std::optional<PDFItem> pdf = pdfs().item(item->id))

@@ -32,7 +32,7 @@ void addNotes(QMenu &menu, const QList<const Note *> &notes, const PaneContext &
     for (const Note *note : notes) {
         const PaneItem item = PaneItem::note(note->id);
         Store *store = &context.store;
-        menu.addAction(note->displayTitle(), &menu,
+        menu.addAction(note->shownTitle(), &menu,
                        [store, pane, item] { PaneActions::open(*store, pane, item); });
     }
 }

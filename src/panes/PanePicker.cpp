@@ -287,7 +287,7 @@ void PanePicker::rebuild()
 
     QWidget *notes = block(tr("Note recenti"), QStringLiteral("doc.text"));
     for (const Note &note : PaneActions::recentNotes(*store, recentLimit, store->selectedNoteID()))
-        row(notes, note.displayTitle(), RelativeDate::text(note.updatedAt, now),
+        row(notes, note.shownTitle(), RelativeDate::text(note.updatedAt, now),
             QStringLiteral("doc.text"), place(PaneItem::note(note.id)));
 
     QWidget *pdfs = block(tr("PDF"), QStringLiteral("doc.richtext"));

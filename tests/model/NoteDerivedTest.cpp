@@ -51,6 +51,34 @@ TEST(NoteDerived, DisplayTitle)
         EXPECT_EQ(noteWith(c.title, c.body).displayTitle(), c.expected) << c.body.toStdString();
 }
 
+TEST(NoteDerived, ShownTitleIsCutAtTheEndOfAWord)
+{
+    const QString word = u"parola "_s;
+    const QString pasted = word.repeated(800'000); // 5.6 MB pasted as a title
+    const QString flags = u"🇮🇹"_s.repeated(130);
+    const QString oneWord = u"a"_s.repeated(200);
+    struct Case
+    {
+        QString title;
+        QString body;
+        QString expected;
+    };
+    const Case cases[] = {
+            {u"Spesa"_s, {}, u"Spesa"_s},
+            {u"b"_s.repeated(Note::shownTitleLength), {}, u"b"_s.repeated(Note::shownTitleLength)},
+            {pasted, {}, word.repeated(17).trimmed() + u"…"_s},
+            // A title taken from a long first line of the body is cut alike.
+            {{}, pasted, word.repeated(17).trimmed() + u"…"_s},
+            // No word end in reach: cut between two characters, never inside one.
+            {flags, {}, u"🇮🇹"_s.repeated(Note::shownTitleLength) + u"…"_s},
+            {u"🇮🇹"_s.repeated(100), {}, u"🇮🇹"_s.repeated(100)},
+            {oneWord, {}, oneWord.left(Note::shownTitleLength) + u"…"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(noteWith(c.title, c.body).shownTitle(), c.expected)
+                << c.title.left(40).toStdString();
+}
+
 TEST(NoteDerived, WordCountCountsRunsOfNonWhiteSpaceScalars)
 {
     struct Case
