@@ -3,6 +3,7 @@
 
 #include "store/LibraryPersistence.h"
 
+#include "platform/BackgroundPriority.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
 #include "platform/FreedMemory.h"
@@ -299,6 +300,9 @@ void LibraryPersistence::saveInBackground()
     if (m_watcher)
         m_watcher->pauseForOwnWrite();
     m_writer.start([this, job = std::move(job), owned]() mutable {
+        // A write takes a core's turn from the window only when no other
+        // core is free: at a large size it works for half a second.
+        BackgroundPriority::lowerThisThread();
         // The snapshot shares its lists with the store until the store
         // changes; lists of its own, made first thing, let the store's next
         // change edit its note in place while the write goes on.

@@ -1,10 +1,12 @@
 #include "StoreFixture.h"
+#include "platform/BackgroundPriority.h"
 #include "platform/FileAccess.h"
 #include "store/UnsettledFile.h"
 #include "support/ScopedEnv.h"
 #include "support/Waits.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -143,6 +145,40 @@ TEST_F(StorePersistence, SaveNowWaitsForAWriteUnderWay)
     EXPECT_FALSE(store->isWriting());
     EXPECT_FALSE(store->isSavePending());
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "tre", "uno"}));
+}
+
+// The threads of this process that run below the window's priority, by id.
+QSet<QString> threadsGivingWay()
+{
+    QSet<QString> lowered;
+    const QDir tasks(u"/proc/self/task"_s);
+    for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(thread + u"/stat"_s));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "tid (name) state …": the nice value is the 17th field after the name.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(16).toInt() >= BackgroundPriority::niceness)
+            lowered.insert(thread);
+    }
+    return lowered;
+}
+
+// A write in the background gives way to the window when the two want the
+// same core; the window's own thread keeps its share.
+TEST_F(StorePersistence, TheBackgroundWriteGivesWayToTheWindow)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    const QSet<QString> before = threadsGivingWay();
+    store->setNotes(store->notes() + QList<Note>{note(2, "due")});
+    clock.advance(Store::saveDelayMs); // the write starts on the writer thread
+    ASSERT_TRUE(store->isWriting());
+    ASSERT_EVENTUALLY(!store->isWriting() && !store->isSavePending());
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
+    EXPECT_EQ((threadsGivingWay() - before).size(), 1);
+    EXPECT_LT(BackgroundPriority::thisThreadNiceness(), BackgroundPriority::niceness);
 }
 
 // Quitting while a write is under way and the next one is already due (an
