@@ -5,6 +5,8 @@
 # of the medians over the runs:
 #   - per action, the interface thread's total / first frame / longest stretch
 #     (ms of processor time) at each size;
+#   - per action that saved, every thread's processor time until its save
+#     was written: the interface thread's and the others' (the writer);
 #   - start-up (App_Start): wall, interface thread and process processor time
 #     to a ready window, the RapidJSON parse of the same file, and their ratio;
 #   - the session's peak memory against the library file (App_QuitAfterEdits).
@@ -80,6 +82,9 @@ if not sizes:
     sys.exit(f'app-bench-table: no runs in {work}')
 # Longest stretch that misses a frame, by size.
 frame_goal = {10000: 16, 100000: 50}
+# Other threads' time that says an action saved, and the most a one-note
+# change may cost across all threads.
+others_floor, change_goal = 5, 400
 
 def benchmarks(path):
     """The benchmarks a run wrote, also when it ended before closing its JSON."""
@@ -174,6 +179,29 @@ for action in order:
         if measured(action, size) < runs:
             cell += f' ({measured(action, size)} of {runs} runs)'
         cells.append(cell)
+    print(f'| {action} | ' + ' | '.join(cells) + ' |')
+
+# The changes' cost beyond the interface thread: the write of their save,
+# which the action lasts until, and what is freed after it.
+print(f'\nEvery thread\'s processor time in ms, the interface thread\'s and the '
+      f'others\' (the save\'s writer), for the actions whose other threads worked '
+      f'{others_floor} ms or more at some size. Bold: a change of a note or two '
+      f'(not a bulk one) over {change_goal} ms.\n')
+print(f'| Action | {heads} |')
+print('|---' * (len(sizes) + 1) + '|')
+for action in order:
+    others = {size: median(action, size, 'others_cpu_ms') for size in sizes}
+    if action == 'Start' or all(v is None or v < others_floor for v in others.values()):
+        continue
+    cells = []
+    for size in sizes:
+        cpu = median(action, size, 'cpu_ms')
+        if cpu is None or others[size] is None:
+            cells.append('–')
+            continue
+        total = cpu + others[size]
+        bad = not action.startswith('Bulk') and total > change_goal
+        cells.append(f'{fmt(total, 0, bad)} ({fmt(cpu, 0)} + {fmt(others[size], 0)})')
     print(f'| {action} | ' + ' | '.join(cells) + ' |')
 
 print(f'\nStart-up to a ready window (App_Start; the median of its 3 starts, then of the runs). '

@@ -506,19 +506,18 @@ AppAction bulkPin(bool bigFolder, qsizetype count)
     };
 }
 
-Times bulkMove(RunningApp &app)
+// The notes selected moved into the Inbox from the bulk bar's menu; their
+// places are given back afterwards, unmeasured.
+Times moveSelectedToInbox(RunningApp &app, BulkBar *bar, const QList<QUuid> &selected)
 {
-    QList<QUuid> selected;
-    BulkBar *bar = selectRange(app, SidebarItem::all(), 10000, &selected);
-    if (!bar)
-        return std::nullopt;
     struct Place
     {
         std::optional<QUuid> folderID;
         std::optional<QUuid> sectionID;
     };
     QHash<QUuid, Place> places;
-    for (const QUuid &id : std::as_const(selected)) {
+    places.reserve(selected.size());
+    for (const QUuid &id : selected) {
         const Note *note = app.store().findNote(id);
         places.insert(id, {note->folderID, note->sectionID});
     }
@@ -537,6 +536,28 @@ Times bulkMove(RunningApp &app)
     });
     ActionClock::settle();
     return times;
+}
+
+Times bulkMove(RunningApp &app)
+{
+    QList<QUuid> selected;
+    BulkBar *bar = selectRange(app, SidebarItem::all(), 10000, &selected);
+    if (!bar)
+        return std::nullopt;
+    return moveSelectedToInbox(app, bar, selected);
+}
+
+// Every note of the library selected (Ctrl+A over "Tutte le note") and moved
+// into the Inbox: those in folders, most of them, change place.
+Times bulkMoveAll(RunningApp &app)
+{
+    if (!selectAll(app))
+        return std::nullopt;
+    auto *bar = shown<BulkBar>();
+    const QList<QUuid> selected = app.store().multiSelection().values();
+    if (!bar || selected.size() != app.store().notes().size())
+        return std::nullopt;
+    return moveSelectedToInbox(app, bar, selected);
 }
 
 // ----- Typing -----
@@ -700,6 +721,7 @@ QList<NamedAction> appActions(bool withVeryLongNote)
             {"BulkPinBigFolder", bulkPin(true, 250), 1},
             {"BulkPin10000", bulkPin(false, 10000), 1},
             {"BulkMove10000", bulkMove, 1},
+            {"BulkMoveAll", bulkMoveAll, 1},
             {"TypedKeyLongNoteEnd", keyIn(false, Qt::Key_End), 5},
             {"DarkThemeOnBoard", darkThemeFromMenu(Qt::Key_0)},
             {"DarkThemeOnNotes", darkThemeFromMenu(Qt::Key_1)},

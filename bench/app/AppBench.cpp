@@ -11,6 +11,9 @@
 // and painted once, "longest_ms" the longest stretch it worked without
 // returning to its event loop (past 16 ms the window skips a frame), each the
 // median over the iterations, and "worst_ms" the longest stretch of any.
+// An action that changes the library lasts until its save is written, and
+// "others_cpu_ms" is the processor time of the program's other threads
+// meanwhile: the writer's, and what is freed after it (the median).
 //
 // App_Start starts the program file itself in a process of its own, three
 // times after a first run, and times it to its first painted, idle window
@@ -184,6 +187,7 @@ void runAction(benchmark::State &state, int notes, const NamedAction &named)
     std::vector<double> frames;
     std::vector<double> stretches;
     std::vector<double> walls;
+    std::vector<double> others;
     bool settled = true;
     for (auto _ : state) {
         const std::optional<ActionTimes> times = named.action(app);
@@ -196,6 +200,7 @@ void runAction(benchmark::State &state, int notes, const NamedAction &named)
         frames.push_back(times->firstFrameMs);
         stretches.push_back(times->longestMs);
         walls.push_back(times->wallMs);
+        others.push_back(times->othersMs);
         state.SetIterationTime(times->totalMs / 1000);
     }
     printMemory(named.name);
@@ -203,6 +208,7 @@ void runAction(benchmark::State &state, int notes, const NamedAction &named)
     state.counters["frame_ms"] = median(frames);
     state.counters["longest_ms"] = median(stretches);
     state.counters["worst_ms"] = *std::max_element(stretches.begin(), stretches.end());
+    state.counters["others_cpu_ms"] = median(others);
     if (!settled)
         state.counters["unsettled"] = 1;
     if (!app.running()) {

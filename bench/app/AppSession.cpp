@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -124,6 +125,12 @@ RunningApp::RunningApp(const AppLibrary &library)
     m_app = std::make_unique<PlumoraApp>(std::move(settings));
     hostEverySubsystem(*m_app);
     m_app->start();
+    // An action that changes the library ends once its save is written.
+    ActionClock::setBackgroundWork([this] {
+        return m_app
+               && (m_app->store()->isWriting() || m_app->store()->isSavePending()
+                   || QThreadPool::globalInstance()->activeThreadCount() > 0);
+    });
     window()->resize(1440, 900);
     if (!QTest::qWaitForWindowExposed(window()))
         qWarning("the main window was not shown");
@@ -136,6 +143,7 @@ RunningApp::~RunningApp()
     // it: the process goes on to the next size, whose program must be the
     // only one to answer the shared libraries' notices (two stores of two
     // folders would switch the drawings' library back and forth for ever).
+    ActionClock::setBackgroundWork({});
     m_app.reset();
 }
 

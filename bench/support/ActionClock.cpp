@@ -87,6 +87,7 @@ public:
         m_times = {};
         m_painted = false;
         m_framed = false;
+        m_processStart = Clocks::ms(CLOCK_PROCESS_CPUTIME_ID);
         m_actionStart = threadCpuMs();
         m_actionWallStart = wallMs();
         m_stretchStart = m_actionStart;
@@ -100,6 +101,7 @@ public:
         m_times.wallMs = (endsNow ? wallMs() : m_lastBusyWall) - m_actionWallStart;
         m_measuring = false;
         m_times.totalMs = threadCpuMs() - m_actionStart;
+        m_times.othersMs = Clocks::ms(CLOCK_PROCESS_CPUTIME_ID) - m_processStart - m_times.totalMs;
         if (!m_framed)
             m_times.firstFrameMs = m_times.totalMs;
         m_times.settled = settled;
@@ -145,6 +147,7 @@ private:
     bool m_framed = false;
     double m_stretchStart = 0;
     double m_actionStart = 0;
+    double m_processStart = 0;
     double m_actionWallStart = 0;
     double m_lastBusyWall = 0;
     ActionTimes m_times;
@@ -154,6 +157,12 @@ ThreadWatch &watch()
 {
     static ThreadWatch watching;
     return watching;
+}
+
+std::function<bool()> &backgroundWork()
+{
+    static std::function<bool()> running;
+    return running;
 }
 
 } // namespace
@@ -190,6 +199,11 @@ bool ActionClock::waitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
+void ActionClock::setBackgroundWork(std::function<bool()> running)
+{
+    backgroundWork() = std::move(running);
+}
+
 bool ActionClock::settle()
 {
     ThreadWatch &thread = watch();
@@ -209,6 +223,12 @@ bool ActionClock::settle()
         const double quiet = now - thread.lastBusyWallMs();
         if (thread.animating() || thread.pendingInput > 0 || quiet < quietMs()) {
             check.start(std::max(16, int(quietMs() - quiet)));
+            return;
+        }
+        // The thread sleeps while the work goes on; what it does once the
+        // work is over (taking in a write's report) is waited out again.
+        if (const std::function<bool()> running = backgroundWork(); running && running()) {
+            check.start(16);
             return;
         }
         settled = true;

@@ -17,6 +17,9 @@ struct ActionTimes
     double longestMs = 0;
     // The wall time until the action's end, settling left out.
     double wallMs = 0;
+    // The processor time of the program's other threads meanwhile: the
+    // writer's, and what it frees afterwards, when the action saved.
+    double othersMs = 0;
     // False when the program had not stood idle within the time limit.
     bool settled = true;
 };
@@ -33,6 +36,12 @@ namespace ActionClock {
 void start();
 
 int quietMs();
+
+// Work the program goes on with off its interface thread once an action's
+// input is taken (the save of a change): while running() says so the program
+// does not stand idle, so an action ends with its save written and the next
+// one's figures hold none of it. None by default.
+void setBackgroundWork(std::function<bool()> running);
 
 // Runs the event loop, the thread asleep between events, until the program
 // stands idle; false when it did not within a minute.
