@@ -462,6 +462,42 @@ void Scale_SaveOneNote(benchmark::State &state)
     setFileCounter(state, folderOf(int(state.range(0))).bytes);
 }
 
+// A note made, then deleted, each change saved as the program saves it: the
+// notes after the new one's place stand elsewhere in the list, and the
+// deleted one goes to the trash. "cpu_ms" is the processor time of every
+// thread of the process, per save.
+void Scale_SaveNewNote(benchmark::State &state)
+{
+    Store &store = storeOf(int(state.range(0)), true);
+    Environment &env = environment();
+    const auto save = [&] {
+        env.clock.advance(Store::saveDelayMs);
+        while (store.isWriting() || store.isSavePending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QThreadPool::globalInstance()->waitForDone();
+    };
+    save();
+    std::optional<QUuid> made;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = processorMs();
+        if (made) {
+            store.deleteNote(*made);
+            made.reset();
+        } else {
+            store.newNote();
+            made = store.selectedNoteID();
+            store.update(*made, true, [](Note &note) { note.title = QStringLiteral("Nuova"); });
+        }
+        save();
+        cpu += processorMs() - before;
+    }
+    if (store.hasUnsavedChanges())
+        state.SkipWithError("the save did not write the change");
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    setFileCounter(state, folderOf(int(state.range(0))).bytes);
+}
+
 // A save after a bulk change, pinning or unpinning 10,000 notes at once (the
 // window's bulk pin): its processor time across all threads and what the save
 // holds at its peak beyond what the process held before it; run it in a
@@ -547,6 +583,12 @@ BENCHMARK(Scale_SaveOneNote)
         ->Arg(10000)
         ->Arg(100000)
         ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+BENCHMARK(Scale_SaveNewNote)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Iterations(6)
         ->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_SaveBulkChange)
         ->Arg(10000)

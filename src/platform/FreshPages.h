@@ -12,6 +12,18 @@ namespace FreshPages {
 // change, and nothing is done where the system cannot do it.
 void prepareForWriting(void *data, qsizetype bytes);
 
+// Reserves room in list for count items about to be added, the pages of the
+// room handed over at once: a list of a large library's notes, made afresh
+// for each save, takes thousands of pages.
+template<typename List>
+void reserveForWriting(List &list, qsizetype count)
+{
+    list.reserve(count);
+    const qsizetype room = list.capacity() - list.size();
+    prepareForWriting(list.data() + list.size(),
+                      room * qsizetype(sizeof(typename List::value_type)));
+}
+
 // Memory of pages of its own, mapped from the system rather than cut from
 // the heap, for large buffers that come and go (a picture of a window): given
 // back, the system has it again at once, where memory freed to the heap

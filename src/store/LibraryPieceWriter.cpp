@@ -1,6 +1,7 @@
 #include "store/LibraryPieceWriter.h"
 
 #include "platform/FilePieces.h"
+#include "platform/FreshPages.h"
 
 #include <QFile>
 #include <QHashFunctions>
@@ -88,9 +89,9 @@ LibraryPieceWriter::LibraryPieceWriter(const LibraryPieces &pieces, QString prev
 {
     // Kept until the next write: reserved first, as resizing an empty list
     // would round it up.
-    m_written.notes.reserve(notes);
+    FreshPages::reserveForWriting(m_written.notes, notes);
     m_written.notes.resize(notes);
-    m_written.trash.reserve(trash);
+    FreshPages::reserveForWriting(m_written.trash, trash);
     m_written.trash.resize(trash);
 }
 

@@ -1,5 +1,6 @@
 #include "store/WriteSnapshot.h"
 
+#include "platform/FreshPages.h"
 #include "platform/InParts.h"
 
 #include <QHash>
@@ -77,9 +78,9 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
         return taken;
     }
     // Reserved first, as resizing an empty list would round it up.
-    taken.from.reserve(list.size());
+    FreshPages::reserveForWriting(taken.from, list.size());
     taken.from.resize(list.size(), -1);
-    taken.kept.reserve(list.size());
+    FreshPages::reserveForWriting(taken.kept, list.size());
     taken.kept.resize(list.size());
     // The note at index is the previous list's at: unchanged, its bytes are
     // where the previous file holds that one, when known.
@@ -101,7 +102,7 @@ WriteSnapshot::List WriteSnapshot::take(QList<Note> &list, QList<Note> *previous
         return byId->value(id, -1);
     };
     QList<Note> own;
-    own.reserve(list.size());
+    FreshPages::reserveForWriting(own, list.size());
     std::vector<bool> moved(size_t(previous->size()), false);
     for (qsizetype index = 0; index < list.size(); ++index) {
         const Note &note = list.at(index);

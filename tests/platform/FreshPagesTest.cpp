@@ -1,7 +1,9 @@
 #include "platform/FreshPages.h"
 
+#include <QList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <sys/mman.h>
@@ -65,4 +67,26 @@ TEST(FreshPages, OwnPagesComeAsWrittenAndGoBackWhole)
     FreshPages::giveBackOwnPages(own, qsizetype(pages * pageBytes));
     EXPECT_TRUE(residentPages(own, pages, pageBytes).empty()) << "no longer mapped";
     EXPECT_EQ(FreshPages::takeOwnPages(0), nullptr);
+}
+
+// The room a list is given for the items about to be added is handed over at
+// once, and the items it held stay as they were.
+TEST(FreshPages, AListsRoomIsHandedOverAtOnce)
+{
+    const size_t pageBytes = size_t(sysconf(_SC_PAGESIZE));
+    QList<qint64> list{1, 2, 3};
+    // Eight megabytes: pages of their own, which a plain reserve leaves
+    // to be handed over at a fault each.
+    constexpr qsizetype count = qsizetype(1) << 20;
+    FreshPages::reserveForWriting(list, count);
+    ASSERT_GE(list.capacity(), count);
+    EXPECT_EQ(list, (QList<qint64>{1, 2, 3}));
+
+    const quintptr room = quintptr(list.constData() + list.size());
+    const quintptr firstPage = (room + pageBytes - 1) & ~quintptr(pageBytes - 1);
+    const size_t pages = size_t(count - list.size()) * sizeof(qint64) / pageBytes - 1;
+    const std::vector<bool> resident =
+            residentPages(reinterpret_cast<void *>(firstPage), pages, pageBytes);
+    ASSERT_EQ(resident.size(), pages);
+    EXPECT_EQ(std::count(resident.cbegin(), resident.cend(), false), 0);
 }
