@@ -351,6 +351,25 @@ void Scale_NewNote(benchmark::State &state)
     }
 }
 
+// Every note of the library moved into a folder and back into the Inbox, as
+// the bulk bar's menu moves them: the store's change and its notice, what
+// the interface thread does before the views take it in.
+void Scale_MoveAllNotes(benchmark::State &state)
+{
+    Store &store = storeOf(int(state.range(0)), true);
+    QList<QUuid> ids;
+    ids.reserve(store.notes().size());
+    for (const Note &note : store.notes())
+        ids.append(note.id);
+    const QUuid folder = store.folders().first().id;
+    bool inFolder = false;
+    for (auto _ : state) {
+        inFolder = !inFolder;
+        store.moveNotes(ids, inFolder ? std::optional(folder) : std::nullopt);
+    }
+    state.counters["notes"] = double(ids.size());
+}
+
 // One keystroke in the editor: the store's change, then what the views ask
 // at once: the note list under an active search and the edited note's
 // backlinks.
@@ -576,6 +595,11 @@ BENCHMARK(Scale_StartFresh)
 BENCHMARK(Scale_StartMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_Update)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_NewNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scale_MoveAllNotes)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Iterations(6)
+        ->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_Keystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scale_MergeOutsideChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scale_SaveOneNote)
