@@ -6,7 +6,6 @@
 #include "platform/BackgroundPriority.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
-#include "platform/FreedMemory.h"
 #include "platform/LibraryWatcher.h"
 #include "platform/LibraryWriteLock.h"
 #include "store/KeptChanges.h"
@@ -306,10 +305,11 @@ void LibraryPersistence::saveInBackground()
         // The snapshot shares its lists with the store until the store
         // changes; lists of its own, made first thing, let the store's next
         // change edit its note in place while the write goes on.
+        // What the write freed stays with the allocator for the next one:
+        // handing it back to the system after each write handed back the
+        // window's freed memory too, and each page of it then cost a fault
+        // (dear in a virtual machine) when next used, the next write's too.
         WriteResult result = runWrite(std::move(job), [owned] { owned->set_value(); });
-        // The encoded notes were freed on this thread, into a heap of its
-        // own that the allocator would otherwise keep for the next write.
-        FreedMemory::returnToSystem();
         QMetaObject::invokeMethod(
                 &m_store,
                 [this, result = std::move(result)]() mutable {

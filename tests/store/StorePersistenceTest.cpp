@@ -10,10 +10,16 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
@@ -179,6 +185,56 @@ TEST_F(StorePersistence, TheBackgroundWriteGivesWayToTheWindow)
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
     EXPECT_EQ((threadsGivingWay() - before).size(), 1);
     EXPECT_LT(BackgroundPriority::thisThreadNiceness(), BackgroundPriority::niceness);
+}
+
+// Which of the pages wholly within the blocks the system holds for the process.
+qsizetype residentPagesOf(const std::vector<char *> &blocks, size_t blockBytes)
+{
+    const quintptr pageBytes = quintptr(sysconf(_SC_PAGESIZE));
+    qsizetype resident = 0;
+    for (char *block : blocks) {
+        const quintptr begin = (quintptr(block) + pageBytes - 1) & ~(pageBytes - 1);
+        const quintptr end = (quintptr(block) + blockBytes) & ~(pageBytes - 1);
+        for (quintptr page = begin; page < end; page += pageBytes) {
+            unsigned char state = 0;
+            if (mincore(reinterpret_cast<void *>(page), size_t(pageBytes), &state) == 0
+                && (state & 1))
+                ++resident;
+        }
+    }
+    return resident;
+}
+
+// A write leaves the memory the window freed where it is: handed back to the
+// system, each of its pages would cost the window a fault when next used.
+TEST_F(StorePersistence, ABackgroundWriteLeavesTheWindowsFreedMemoryInPlace)
+{
+    writeLibrary(libraryWith({note(1, "uno")}));
+    auto store = makeStore();
+    // What the read freed is handed back once, on a worker, before this.
+    QThreadPool::globalInstance()->waitForDone();
+    // Freed blocks of the window's heap, each between two still in use.
+    constexpr size_t blockBytes = 3 * 4096;
+    std::vector<char *> blocks;
+    std::vector<void *> kept;
+    for (int n = 0; n < 512; ++n) {
+        blocks.push_back(static_cast<char *>(std::malloc(blockBytes)));
+        std::memset(blocks.back(), n, blockBytes);
+        kept.push_back(std::malloc(64));
+    }
+    for (char *block : blocks)
+        std::free(block);
+    const qsizetype before = residentPagesOf(blocks, blockBytes);
+    ASSERT_GT(before, 512);
+
+    store->setNotes(store->notes() + QList<Note>{note(2, "due")});
+    clock.advance(Store::saveDelayMs); // the write starts on the writer thread
+    ASSERT_TRUE(store->isWriting());
+    ASSERT_EVENTUALLY(!store->isWriting() && !store->isSavePending());
+    EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), (QStringList{"due", "uno"}));
+    EXPECT_GE(residentPagesOf(blocks, blockBytes), before * 9 / 10);
+    for (void *block : kept)
+        std::free(block);
 }
 
 // Quitting while a write is under way and the next one is already due (an
