@@ -111,6 +111,8 @@ void CanvaLibrary::follow(const Store &store)
                     [this](const QUuid &id) { setOpenID(id); }),
             // Written before the folder is copied or left, so they go along.
             connect(&store, &Store::libraryFolderAboutToChange, this, &CanvaLibrary::flush),
+            // Drawings written on another computer while it was away.
+            connect(&store, &Store::libraryFolderReturned, this, &CanvaLibrary::takeInChanges),
             connect(&store, &Store::storageChanged, this,
                     [this] {
                         if (m_store)
@@ -177,7 +179,7 @@ void CanvaLibrary::reload()
 {
     // A change still waiting would otherwise be written over what is read.
     flush();
-    QDir().mkpath(m_folder);
+    FileAccess::makeSubfolder(m_folder);
     watchFolder();
     // Left by a write stopped half-way.
     FileAccess::removeStaleTemporaries(m_folder);

@@ -6,6 +6,7 @@
 #include "pdf/PDFIndex.h"
 #include "pdf/PDFThumbnails.h"
 #include "platform/Clock.h"
+#include "platform/FileAccess.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -112,6 +113,8 @@ PDFLibrary &PDFLibrary::shared(const Store &store)
         followed = &store;
         PDFLibrary *library = instance;
         connect(&store, &Store::libraryFolderAboutToChange, library, &PDFLibrary::flush);
+        // Documents and marks made on another computer while it was away.
+        connect(&store, &Store::libraryFolderReturned, library, &PDFLibrary::takeInChanges);
         connect(&store, &Store::storageChanged, library, [library, &store] {
             library->setFolder(QFileInfo(store.libraryFilePath()).absolutePath());
         });
@@ -204,7 +207,7 @@ std::optional<QImage> PDFLibrary::thumbnail(const QUuid &id)
 
 void PDFLibrary::load(const QList<PDFItem> &carried)
 {
-    QDir().mkpath(m_folder);
+    FileAccess::makeSubfolder(m_folder);
     // Left by an annotated copy or an index write stopped half-way.
     FileAccess::removeStaleTemporaries(m_folder);
     const QString path = indexPath();

@@ -697,6 +697,14 @@ bool syncFileSystem(const QString &folder, QString *error)
     return ok || failWith(error, code);
 }
 
+bool makeSubfolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    return QFileInfo(QFileInfo(clean).path()).isDir() && QDir().mkdir(clean);
+}
+
 bool makeFolder(const QString &path, QString *error)
 {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());

@@ -173,6 +173,12 @@ bool syncFileSystem(const QString &folder, QString *error = nullptr);
 // (a folder above that may not be written, a file in the way …).
 bool makeFolder(const QString &path, QString *error = nullptr);
 
+// Makes the folder at path when the folder that holds it is there, never a
+// folder above it: a part of the library (its drawings, its PDFs) does not
+// make again the synced folder of a disk that is not mounted. True when the
+// folder is there.
+bool makeSubfolder(const QString &path);
+
 // Moves a file to the desktop's Trash; false, with the reason in *error,
 // when it could not.
 bool moveToTrash(const QString &path, QString *error = nullptr);

@@ -620,6 +620,9 @@ Q_SIGNALS:
     // drawings and PDFs are copied from this one: the last chance to write
     // what is still in memory here.
     void libraryFolderAboutToChange();
+    // The synced folder that could not be reached is there again: what the
+    // other parts of the library keep in it may have changed meanwhile.
+    void libraryFolderReturned();
     void lastSavedChanged();
     void storageMessageChanged();
     // A switch began or ended copying, or its copy came further.

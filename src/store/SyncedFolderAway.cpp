@@ -107,4 +107,5 @@ void LibraryPersistence::cameBack()
     m_removeKeptAfterWrite = m_keptChanges;
     m_keptChanges = false;
     m_away = false;
+    Q_EMIT m_store.libraryFolderReturned();
 }

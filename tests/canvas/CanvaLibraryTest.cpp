@@ -653,6 +653,39 @@ TEST_F(SharedCanvaLibrary, FollowsTheStoreToItsNewFolder)
               QStringLiteral("Prima del trasloco"));
 }
 
+// The synced folder is on a disk that is unmounted while the program runs:
+// the drawings do not make the folder again in its place, and the drawings
+// another computer wrote meanwhile are listed once the disk is back.
+TEST_F(SharedCanvaLibrary, AnAwaySyncedFolderIsNotMadeAgainAndItsDrawingsComeBackWithIt)
+{
+    QTemporaryDir disk;
+    const QString synced = disk.filePath("Plumora");
+    settings.setString("storageLocation", "local");
+    Store store(settings, clock);
+    settleSaves(clock, &store);
+    store.switchStorage(StorageLocation::syncedFolder(synced), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(store));
+    settleSaves(clock, &store);
+    CanvaLibrary &library = CanvaLibrary::shared(store);
+    ASSERT_EQ(library.folder(), QDir(synced).filePath("Canva"));
+    const QByteArray libraryFile = readFile(QDir(synced).filePath("library.json"));
+    ASSERT_FALSE(libraryFile.isEmpty());
+
+    ASSERT_TRUE(QDir(synced).removeRecursively());
+    settleSaves(clock, &store, Store::checkIntervalMs);
+    ASSERT_TRUE(store.libraryNotice());
+    library.reload();
+    EXPECT_FALSE(QFileInfo::exists(synced)) << "nothing is made in its place";
+
+    const CanvaDoc there = doc(7, QStringLiteral("Dall'altro computer"));
+    writeFile(QDir(synced).filePath("Canva/" + LibraryJson::uuidText(there.id) + ".json"),
+              *CanvaFile::encode(there));
+    writeFile(QDir(synced).filePath("library.json"), libraryFile);
+    settleSaves(clock, &store, Store::checkIntervalMs);
+    ASSERT_TRUE(library.doc(there.id));
+    EXPECT_EQ(library.doc(there.id)->title, there.title);
+}
+
 namespace {
 
 QStringList &loggedLines()

@@ -99,7 +99,12 @@ protected:
     QByteArray indexBytes() const { return FileAccess::readAll(index()).value_or(QByteArray()); }
     QList<PDFItem> indexItems() const { return PDFIndex::decode(indexBytes()).items; }
 
-    std::unique_ptr<PDFLibrary> open() { return std::make_unique<PDFLibrary>(data(), clock); }
+    // The store makes the data folder before any part of the library opens.
+    std::unique_ptr<PDFLibrary> open()
+    {
+        QDir().mkpath(data());
+        return std::make_unique<PDFLibrary>(data(), clock);
+    }
 
     // Imports the files and waits until the import has ended.
     static PDFImportReport importAll(PDFLibrary &library, const QStringList &files)

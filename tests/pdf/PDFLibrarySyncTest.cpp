@@ -14,6 +14,7 @@ protected:
     // here as it is now, written by a library of its own.
     QString otherComputer(const std::function<void(PDFReaderDocument &)> &change)
     {
+        QDir().mkpath(otherData()); // that computer's data folder
         PDFLibrary other(otherData(), clock);
         const QString target = other.url(id);
         QFile::remove(target);

@@ -111,3 +111,41 @@ TEST_F(PDFSharedLibrary, AFolderWithPDFsOfItsOwnListsThoseThatCameAlongToo)
         EXPECT_EQ(there.items.size(), titles.size());
     }
 }
+
+// The synced folder is on a disk that is unmounted while the program runs:
+// the PDFs do not make the folder again in its place, and a document another
+// computer added meanwhile is listed once the disk is back.
+TEST_F(PDFSharedLibrary, AnAwaySyncedFolderIsNotMadeAgainAndItsDocumentsComeBackWithIt)
+{
+    QTemporaryDir disk;
+    const QString synced = disk.filePath("Plumora");
+    settings.setString("storageLocation", "local");
+    Store store(settings, clock);
+    settleSaves(clock, &store);
+    store.switchStorage(StorageLocation::syncedFolder(synced), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(store));
+    settleSaves(clock, &store);
+    PDFLibrary &library = PDFLibrary::shared(store);
+    ASSERT_EQ(library.folder(), QDir(synced).filePath(QStringLiteral("PDF")));
+    const std::optional<QByteArray> libraryFile =
+            FileAccess::readAll(QDir(synced).filePath(QStringLiteral("library.json")));
+    ASSERT_TRUE(libraryFile);
+
+    ASSERT_TRUE(QDir(synced).removeRecursively());
+    settleSaves(clock, &store, Store::checkIntervalMs);
+    ASSERT_TRUE(store.libraryNotice());
+    library.setFolder(home.filePath("elsewhere"));
+    library.setFolder(synced);
+    EXPECT_FALSE(QFileInfo::exists(synced)) << "nothing is made in its place";
+
+    const PDFItem item = PDFFiles::item(QStringLiteral("Dall'altro computer"), clock.now(), 3);
+    ASSERT_TRUE(QDir().mkpath(QDir(synced).filePath(QStringLiteral("PDF"))));
+    PDFFiles::write(library.url(item.id));
+    ASSERT_TRUE(FileAccess::writeAtomically(indexIn(synced), PDFIndex::encode({item})));
+    ASSERT_TRUE(FileAccess::writeAtomically(QDir(synced).filePath(QStringLiteral("library.json")),
+                                            *libraryFile));
+    settleSaves(clock, &store, Store::checkIntervalMs);
+    ASSERT_EQ(library.items().size(), 1);
+    EXPECT_EQ(library.items().first().id, item.id);
+    EXPECT_TRUE(library.isAvailable(item.id));
+}
