@@ -663,9 +663,7 @@ TEST_F(SharedCanvaLibrary, AnAwaySyncedFolderIsNotMadeAgainAndItsDrawingsComeBac
     settings.setString("storageLocation", "local");
     Store store(settings, clock);
     settleSaves(clock, &store);
-    store.switchStorage(StorageLocation::syncedFolder(synced), Store::SwitchMode::Merge);
-    ASSERT_TRUE(switchOver(store));
-    settleSaves(clock, &store);
+    moveIntoSyncedFolder(store, clock, synced);
     CanvaLibrary &library = CanvaLibrary::shared(store);
     ASSERT_EQ(library.folder(), QDir(synced).filePath("Canva"));
     const QByteArray libraryFile = readFile(QDir(synced).filePath("library.json"));

@@ -122,9 +122,7 @@ TEST_F(PDFSharedLibrary, AnAwaySyncedFolderIsNotMadeAgainAndItsDocumentsComeBack
     settings.setString("storageLocation", "local");
     Store store(settings, clock);
     settleSaves(clock, &store);
-    store.switchStorage(StorageLocation::syncedFolder(synced), Store::SwitchMode::Merge);
-    ASSERT_TRUE(switchOver(store));
-    settleSaves(clock, &store);
+    moveIntoSyncedFolder(store, clock, synced);
     PDFLibrary &library = PDFLibrary::shared(store);
     ASSERT_EQ(library.folder(), QDir(synced).filePath(QStringLiteral("PDF")));
     const std::optional<QByteArray> libraryFile =

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "support/SaveWait.h"
 #include "support/ScopedEnv.h"
 
+#include "model/StorageLocation.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
@@ -55,4 +57,13 @@ inline ::testing::AssertionResult switchOver(const Store &store)
     if (QTest::qWaitFor([&store] { return !store.isSwitching(); }, 30 * 1000))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the switch still copies after 30 s";
+}
+
+// Moves the store's library into a synced folder, as the settings do, and
+// waits until it is written there.
+inline void moveIntoSyncedFolder(Store &store, ManualClock &clock, const QString &folder)
+{
+    store.switchStorage(StorageLocation::syncedFolder(folder), Store::SwitchMode::Merge);
+    ASSERT_TRUE(switchOver(store));
+    settleSaves(clock, &store);
 }
