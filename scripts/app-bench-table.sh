@@ -11,8 +11,9 @@
 #     to a ready window, the RapidJSON parse of the same file, and their ratio;
 #   - the session's peak memory against the library file (App_QuitAfterEdits).
 # Figures that miss their goal are bold: a longest stretch of 16 ms or more at
-# 10,000 notes or of 50 ms or more at 100,000, start-up over twice the parse,
-# peak memory over four times the file. A run that crashed, timed out or
+# 10,000 notes or of 50 ms or more at 100,000 (in an action, or after the
+# window is ready while it prepares what it put off), start-up over twice the
+# parse, peak memory over four times the file. A run that crashed, timed out or
 # skipped an action is reported under the table with what it did not measure,
 # never left out silently; so is how long each size took.
 #
@@ -204,20 +205,25 @@ for action in order:
         cells.append(f'{fmt(total, 0, bad)} ({fmt(cpu, 0)} + {fmt(others[size], 0)})')
     print(f'| {action} | ' + ' | '.join(cells) + ' |')
 
-print(f'\nStart-up to a ready window (App_Start; the median of its 3 starts, then of the runs). '
-      f'Bold: over twice the parse, over four times the file.\n')
+print(f'\nStart-up to a ready window and on until idle (App_Start; the median of its 3 starts, then of the runs). '
+      f'Bold: over twice the parse, over four times the file, a stretch past the frame goal.\n')
 print(f'| | {heads} |')
 print('|---' * (len(sizes) + 1) + '|')
 rows = [('Wall, ms', 'wall_ms', 0, None), ('Interface thread, processor ms', 'thread_cpu_ms', 0, None),
         ('All threads, processor ms', 'process_cpu_ms', 0, None), ('RapidJSON parse, ms', 'parse_ms', 0, None),
         ('RapidJSON parse, processor ms', 'parse_cpu_ms', 0, None),
         ('Wall ÷ parse', 'x_parse', 2, 2), ('Processor ÷ parse', 'x_parse_cpu', 2, 2),
-        ('Peak memory at ready, MB', 'peak_mb', 0, None)]
+        ('Peak memory at ready, MB', 'peak_mb', 0, None),
+        ('Wall until idle (the work put off done), ms', 'idle_ms', 0, None),
+        ('Interface thread until idle, processor ms', 'idle_thread_cpu_ms', 0, None),
+        ('Longest stretch after ready, ms', 'after_ready_longest_ms', 1, 'frame')]
 for title, key, digits, goal in rows:
     cells = []
     for size in sizes:
         value = median('Start', size, key)
-        cells.append(fmt(value, digits, goal is not None and value is not None and value > goal))
+        limit = frame_goal.get(size) if goal == 'frame' else goal
+        bad = limit is not None and value is not None and (value >= limit if goal == 'frame' else value > limit)
+        cells.append(fmt(value, digits, bad))
     print(f'| {title} | ' + ' | '.join(cells) + ' |')
 cells = []
 for size in sizes:

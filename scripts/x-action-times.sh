@@ -152,7 +152,10 @@ recent_row=(84 276)
 first_card=(392 213)
 done_button=(520 864)
 
-hover 700 8 # lets the start settle
+# The first showing of the notes page comes as a user's first key does,
+# half a second after the window shows, while the program may still be
+# preparing what it put off: that is counted in.
+sleep 0.5
 step FirstNotes - key ctrl+1
 import -window root "$work/shots/notes.png"
 press - "Tutte le note" "${all_row[@]}"

@@ -83,6 +83,17 @@ QMenu *openMenuBarMenu(RunningApp &app, const QString &title)
 
 // ----- Pages -----
 
+// Closes the settings window, settled.
+void closeSettings(RunningApp &app)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != app.window() && window->isVisible()
+            && window->testAttribute(Qt::WA_DeleteOnClose))
+            window->close();
+    }
+    ActionClock::settle();
+}
+
 // From one page to another by its command key.
 AppAction switchPage(Qt::Key from, Qt::Key to)
 {
@@ -93,16 +104,27 @@ AppAction switchPage(Qt::Key from, Qt::Key to)
     };
 }
 
+// The page's first showing by its command key, on a program started afresh
+// for it (see firstShowing()): what the program still prepares is counted in.
+AppAction firstPage(Qt::Key key)
+{
+    return [key](RunningApp &app) {
+        return pressKey(app, key, Qt::ControlModifier);
+    };
+}
+
 Times openSettings(RunningApp &app)
 {
     app.tidy();
     const Times times = pressKey(app, Qt::Key_Comma, Qt::ControlModifier);
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window != app.window() && window->isVisible()
-            && window->testAttribute(Qt::WA_DeleteOnClose))
-            window->close();
-    }
-    ActionClock::settle();
+    closeSettings(app);
+    return times;
+}
+
+Times firstSettings(RunningApp &app)
+{
+    const Times times = pressKey(app, Qt::Key_Comma, Qt::ControlModifier);
+    closeSettings(app);
     return times;
 }
 
@@ -583,9 +605,8 @@ NoteTextView *caretIn(RunningApp &app, const QUuid &noteID, Qt::Key caretKey)
 AppAction keyIn(bool veryLong, Qt::Key caretKey)
 {
     return [veryLong, caretKey](RunningApp &app) -> Times {
-        const std::optional<QUuid> id =
-                veryLong ? app.library().veryLongNoteID : app.library().longNoteID;
-        if (!id || !caretIn(app, *id, caretKey))
+        const QUuid id = veryLong ? app.library().veryLongNoteID : app.library().longNoteID;
+        if (!caretIn(app, id, caretKey))
             return std::nullopt;
         return ActionClock::measure([&] { UserInput::type(app.window(), u'x'); });
     };
@@ -593,14 +614,11 @@ AppAction keyIn(bool veryLong, Qt::Key caretKey)
 
 Times openVeryLongNote(RunningApp &app)
 {
-    const std::optional<QUuid> id = app.library().veryLongNoteID;
-    if (!id)
-        return std::nullopt;
     app.showList(SidebarItem::all());
     if (!app.clickCard(app.library().longNoteID))
         return std::nullopt;
     NoteCardList *list = nullptr;
-    const std::optional<QPoint> card = app.cardOf(*id, &list);
+    const std::optional<QPoint> card = app.cardOf(app.library().veryLongNoteID, &list);
     if (!card)
         return std::nullopt;
     return measuredClick(list->viewport(), *card);
@@ -684,15 +702,16 @@ AppAction darkThemeFromMenu(Qt::Key page)
 
 } // namespace
 
-QList<NamedAction> appActions(bool withVeryLongNote)
+QList<NamedAction> appActions()
 {
     QList<NamedAction> actions{
-            // The first showing of each page, from the board the program starts on.
-            {"FirstNotes", switchPage(Qt::Key_0, Qt::Key_1), 1},
-            {"FirstDashboard", switchPage(Qt::Key_1, Qt::Key_2), 1},
-            {"FirstCanvas", switchPage(Qt::Key_1, Qt::Key_3), 1},
-            {"FirstPDF", switchPage(Qt::Key_1, Qt::Key_4), 1},
-            {"FirstSettings", openSettings, 1},
+            // The first showing of each page, from the board the program
+            // starts on, each on a program started afresh for it.
+            {"FirstNotes", firstPage(Qt::Key_1), 1, true},
+            {"FirstDashboard", firstPage(Qt::Key_2), 1, true},
+            {"FirstCanvas", firstPage(Qt::Key_3), 1, true},
+            {"FirstPDF", firstPage(Qt::Key_4), 1, true},
+            {"FirstSettings", firstSettings, 1, true},
             {"Idle_PerSecond", idleSecond, 2},
             {"SwitchToNotes", switchPage(Qt::Key_0, Qt::Key_1)},
             {"SwitchToBoard", switchPage(Qt::Key_1, Qt::Key_0)},
@@ -725,12 +744,10 @@ QList<NamedAction> appActions(bool withVeryLongNote)
             {"TypedKeyLongNoteEnd", keyIn(false, Qt::Key_End), 5},
             {"DarkThemeOnBoard", darkThemeFromMenu(Qt::Key_0)},
             {"DarkThemeOnNotes", darkThemeFromMenu(Qt::Key_1)},
+            {"VeryLongNoteOpen", openVeryLongNote, 1},
+            {"VeryLongNoteKeyStart", keyIn(true, Qt::Key_Home), 3},
+            {"VeryLongNoteKeyEnd", keyIn(true, Qt::Key_End), 3},
+            {"QuitAfterEdits", quitAfterEdits, 1},
     };
-    if (withVeryLongNote) {
-        actions.append({"VeryLongNoteOpen", openVeryLongNote, 1});
-        actions.append({"VeryLongNoteKeyStart", keyIn(true, Qt::Key_Home), 3});
-        actions.append({"VeryLongNoteKeyEnd", keyIn(true, Qt::Key_End), 3});
-    }
-    actions.append({"QuitAfterEdits", quitAfterEdits, 1});
     return actions;
 }

@@ -18,8 +18,11 @@ struct NamedAction
     const char *name;
     AppAction action;
     int iterations = 3;
+    // Run on the program started afresh, its first input coming as a
+    // user's does after the window shows (RunningApp::Start::Afresh).
+    bool afresh = false;
 };
 
 // The actions in the order they run over one size of library: the first
 // showing of each page first, quitting last.
-QList<NamedAction> appActions(bool withVeryLongNote);
+QList<NamedAction> appActions();

@@ -20,7 +20,11 @@
 // (see app/ReadySignal.h): "wall_ms" from the start of the process,
 // "thread_cpu_ms" and "process_cpu_ms" meanwhile, beside the time RapidJSON
 // takes to read and parse the same file ("parse_ms") and their ratio, in wall
-// time ("x_parse") and in processor time ("x_parse_cpu"). PLUMORA_PROGRAM
+// time ("x_parse") and in processor time ("x_parse_cpu"); and on until the
+// work the window put off is done too: "idle_ms" from the start of the
+// process, "idle_thread_cpu_ms" the interface thread's processor time until
+// then, and "after_ready_longest_ms" the longest stretch it worked after the
+// window was ready, what a key or a click in the first seconds waits for. PLUMORA_PROGRAM
 // names another program file to start. Which of its threads the window waited
 // for shows in the program's own account of its steps: started by hand with
 // PLUMORA_START_TIMES=1 (see platform/StartTimes.h), it prints them once its
@@ -51,7 +55,10 @@
 // desktop ("Ultime viste" a tenth), so figures meant to match a desktop are
 // taken on an X server (QT_QPA_PLATFORM=xcb on Xvfb). The library of each size
 // is written once and the program started once per size, kept for every
-// action of that size; quitting comes last and ends it.
+// action of that size; quitting comes last and ends it. The first showings
+// of the pages come first, each on the program started afresh and given its
+// key half a second after the window shows, as a user's first input comes:
+// what the program still prepares then is counted in.
 
 #include "AppActions.h"
 #include "AppSession.h"
@@ -163,17 +170,18 @@ const AppLibrary &libraryOf(int notes)
     return *size.library;
 }
 
-RunningApp &appOf(int notes)
+RunningApp &appOf(int notes, bool afresh)
 {
     const AppLibrary &library = libraryOf(notes);
     SizeUnderTest &size = current();
-    if (!size.app || !size.app->running()) {
+    if (afresh || !size.app || !size.app->running()) {
         size.app.reset();
         // Counts the peak afresh from the process as it stands: what a
         // program of the size before freed goes back to the system first.
         ResidentMemory::resetPeak();
         printMemory("before start");
-        size.app = std::make_unique<RunningApp>(library);
+        size.app = std::make_unique<RunningApp>(library, afresh ? RunningApp::Start::Afresh
+                                                                : RunningApp::Start::Settled);
         printMemory("ready");
     }
     return *size.app;
@@ -181,7 +189,7 @@ RunningApp &appOf(int notes)
 
 void runAction(benchmark::State &state, int notes, const NamedAction &named)
 {
-    RunningApp &app = appOf(notes);
+    RunningApp &app = appOf(notes, named.afresh);
     state.counters["notes"] = double(app.store().notes().size());
     std::vector<double> totals;
     std::vector<double> frames;
@@ -226,6 +234,7 @@ void runStart(benchmark::State &state, int notes)
                                     ? QStringLiteral(PLUMORA_PROGRAM_PATH)
                                     : qEnvironmentVariable("PLUMORA_PROGRAM");
     std::vector<double> walls, threads, processes, peaks, ends, parses, parseCpus;
+    std::vector<double> idles, idleThreads, longestAfter;
     QTemporaryDir home;
     // A first start reads the program's files into the system's cache.
     launchProgram(program, library.folder(), home.path());
@@ -235,7 +244,14 @@ void runStart(benchmark::State &state, int notes)
             state.SkipWithError("the program did not report a ready window");
             return;
         }
+        if (!figures.idle) {
+            state.SkipWithError("the program did not report the end of its work put off");
+            return;
+        }
         walls.push_back(figures.wallMs);
+        idles.push_back(figures.idleWallMs);
+        idleThreads.push_back(figures.idleThreadCpuMs);
+        longestAfter.push_back(figures.longestAfterReadyMs);
         threads.push_back(figures.threadCpuMs);
         processes.push_back(figures.processCpuMs);
         peaks.push_back(kibToMb(figures.peakRssKib));
@@ -250,6 +266,9 @@ void runStart(benchmark::State &state, int notes)
     state.counters["process_cpu_ms"] = median(processes);
     state.counters["peak_mb"] = median(peaks);
     state.counters["end_ms"] = median(ends);
+    state.counters["idle_ms"] = median(idles);
+    state.counters["idle_thread_cpu_ms"] = median(idleThreads);
+    state.counters["after_ready_longest_ms"] = median(longestAfter);
     state.counters["parse_ms"] = median(parses);
     state.counters["parse_cpu_ms"] = median(parseCpus);
     state.counters["x_parse"] = median(walls) / std::max(0.001, median(parses));
@@ -267,7 +286,7 @@ void registerSize(int notes)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
-    for (const NamedAction &named : appActions(AppLibrary::hasVeryLongNote(notes))) {
+    for (const NamedAction &named : appActions()) {
         benchmark::RegisterBenchmark(
                 (QByteArray("App_") + named.name + size).constData(),
                 [notes, named](benchmark::State &state) { runAction(state, notes, named); })

@@ -77,11 +77,9 @@ std::optional<AppLibrary::Landmarks> AppLibrary::write(int notes, const QString 
     const Note typed = longNote(QStringLiteral("Nota lunga"), 3000, 11);
     landmarks.longNoteID = typed.id;
     library.notes.append(typed);
-    if (hasVeryLongNote(notes)) {
-        const Note log = longNote(QStringLiteral("Registro di anni"), 50000, 13);
-        landmarks.veryLongNoteID = log.id;
-        library.notes.append(log);
-    }
+    const Note log = longNote(QStringLiteral("Registro di anni"), 50000, 13);
+    landmarks.veryLongNoteID = log.id;
+    library.notes.append(log);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly) || !out.write(library.toJson()) || !out.flush())
         return std::nullopt;
@@ -90,23 +88,20 @@ std::optional<AppLibrary::Landmarks> AppLibrary::write(int notes, const QString 
 
 QByteArray AppLibrary::Landmarks::text() const
 {
-    QByteArray text = bigFolder.toByteArray() + '\n' + longNoteID.toByteArray() + '\n';
-    if (veryLongNoteID)
-        text += veryLongNoteID->toByteArray() + '\n';
-    return text;
+    return bigFolder.toByteArray() + '\n' + longNoteID.toByteArray() + '\n'
+           + veryLongNoteID.toByteArray() + '\n';
 }
 
 std::optional<AppLibrary::Landmarks> AppLibrary::Landmarks::fromText(const QByteArray &text)
 {
     const QList<QByteArray> lines = text.trimmed().split('\n');
-    if (lines.size() < 2 || lines.size() > 3)
+    if (lines.size() != 3)
         return std::nullopt;
     Landmarks landmarks{QUuid::fromString(QLatin1StringView(lines.at(0))),
-                        QUuid::fromString(QLatin1StringView(lines.at(1))), std::nullopt};
-    if (lines.size() == 3)
-        landmarks.veryLongNoteID = QUuid::fromString(QLatin1StringView(lines.at(2)));
+                        QUuid::fromString(QLatin1StringView(lines.at(1))),
+                        QUuid::fromString(QLatin1StringView(lines.at(2)))};
     if (landmarks.bigFolder.isNull() || landmarks.longNoteID.isNull()
-        || (landmarks.veryLongNoteID && landmarks.veryLongNoteID->isNull()))
+        || landmarks.veryLongNoteID.isNull())
         return std::nullopt;
     return landmarks;
 }
@@ -116,7 +111,7 @@ QString AppLibrary::file() const
     return dir.filePath(QStringLiteral("library.json"));
 }
 
-RunningApp::RunningApp(const AppLibrary &library)
+RunningApp::RunningApp(const AppLibrary &library, Start start)
     : m_library(library)
 {
     qputenv("PLUMORA_DATA_DIR", library.folder().toLocal8Bit());
@@ -134,7 +129,10 @@ RunningApp::RunningApp(const AppLibrary &library)
     window()->resize(1440, 900);
     if (!QTest::qWaitForWindowExposed(window()))
         qWarning("the main window was not shown");
-    ActionClock::settle();
+    if (start == Start::Afresh)
+        ActionClock::waitFor([] { return false; }, firstInputMs);
+    else
+        ActionClock::settle();
 }
 
 RunningApp::~RunningApp()

@@ -23,8 +23,8 @@ class SidebarListView;
 class Store;
 
 // The generator's library, a fifth of the notes in one big folder, one note
-// of 3,000 paragraphs to type into and, at 1,000 notes, one of 50,000
-// paragraphs (a pasted log, a journal of years).
+// of 3,000 paragraphs to type into and one of 50,000 paragraphs (a pasted
+// log, a journal of years).
 //
 // It is written by a process of its own, this program started again with
 // "--write-library" (see write()): generating a library takes as much memory
@@ -36,7 +36,6 @@ struct AppLibrary
 
     QString folder() const { return dir.path(); }
     QString file() const;
-    static bool hasVeryLongNote(int notes) { return notes == 1000; }
 
     // The notes and the folder the actions reach for, one id to a line, as
     // the writing process reports them.
@@ -44,7 +43,7 @@ struct AppLibrary
     {
         QUuid bigFolder;
         QUuid longNoteID;
-        std::optional<QUuid> veryLongNoteID;
+        QUuid veryLongNoteID;
 
         QByteArray text() const;
         static std::optional<Landmarks> fromText(const QByteArray &text);
@@ -56,7 +55,7 @@ struct AppLibrary
     QTemporaryDir dir;
     QUuid bigFolder;
     QUuid longNoteID;
-    std::optional<QUuid> veryLongNoteID;
+    QUuid veryLongNoteID;
 };
 
 // The shown widget of the type in any of the program's windows.
@@ -79,7 +78,13 @@ T *shown()
 class RunningApp
 {
 public:
-    explicit RunningApp(const AppLibrary &library);
+    // A user's first input comes this long after the window shows.
+    static constexpr int firstInputMs = 500;
+    // Started and settled: whatever the program put off is done. Started
+    // afresh, its first input comes firstInputMs after the window shows,
+    // while the program may still be preparing what it put off.
+    enum class Start { Settled, Afresh };
+    explicit RunningApp(const AppLibrary &library, Start start = Start::Settled);
     ~RunningApp();
 
     PlumoraApp &app() { return *m_app; }

@@ -115,9 +115,10 @@ LaunchFigures launchProgram(const QString &program, const QString &libraryFolder
         return figures;
     }
 
+    // Two lines: the window ready, then idle.
     QByteArray report;
     pollfd wait{pipeEnds[0], POLLIN, 0};
-    while (!report.contains('\n') && ::poll(&wait, 1, readyLimitMs) > 0) {
+    while (report.count('\n') < 2 && ::poll(&wait, 1, readyLimitMs) > 0) {
         char chunk[256];
         const ssize_t got = ::read(pipeEnds[0], chunk, sizeof chunk);
         if (got <= 0)
@@ -125,7 +126,8 @@ LaunchFigures launchProgram(const QString &program, const QString &libraryFolder
         report.append(chunk, got);
     }
     ::close(pipeEnds[0]);
-    const QByteArrayList fields = report.trimmed().split(' ');
+    const QByteArrayList lines = report.split('\n');
+    const QByteArrayList fields = lines.value(0).trimmed().split(' ');
     const double readyNs = figure(fields, "ready_ns");
     figures.ready = readyNs > 0;
     if (figures.ready) {
@@ -135,6 +137,17 @@ LaunchFigures launchProgram(const QString &program, const QString &libraryFolder
         figures.peakRssKib = figure(fields, "peak_rss_kb");
     } else {
         qWarning("%s did not report a ready window", path.constData());
+    }
+    const QByteArrayList idleFields = lines.value(1).trimmed().split(' ');
+    const double idleNs = figure(idleFields, "idle_ns");
+    figures.idle = figures.ready && idleNs > 0;
+    if (figures.idle) {
+        figures.idleWallMs = (idleNs - startNs) / 1e6;
+        figures.idleThreadCpuMs = figure(idleFields, "thread_cpu_ms");
+        figures.idleProcessCpuMs = figure(idleFields, "process_cpu_ms");
+        figures.longestAfterReadyMs = figure(idleFields, "longest_ms");
+    } else if (figures.ready) {
+        qWarning("%s did not report the end of its work put off", path.constData());
     }
 
     const double endStart = Clocks::ms(CLOCK_MONOTONIC);

@@ -5,7 +5,8 @@
 // The program's start as a user waits for it: the real program file started
 // in a process of its own over a library, timed from the moment it is started
 // to the one it reports its main window painted with nothing left to do (see
-// app/ReadySignal.h), then asked to end as the system asks.
+// app/ReadySignal.h), and on until the work it put off until then is done
+// too, then asked to end as the system asks.
 struct LaunchFigures
 {
     bool ready = false;
@@ -14,6 +15,14 @@ struct LaunchFigures
     double processCpuMs = 0; // every thread's
     double peakRssKib = 0; // the process's peak resident memory, as the system counts it
     double endWallMs = 0; // from the system's request to end to the process gone
+    // Once the work put off is done too: when, the processor times until
+    // then, and the longest the interface thread worked in one turn of its
+    // event loop after the window was ready (what a key waited for at most).
+    bool idle = false;
+    double idleWallMs = 0;
+    double idleThreadCpuMs = 0;
+    double idleProcessCpuMs = 0;
+    double longestAfterReadyMs = 0;
 };
 
 // home is a folder of the caller's for the program's settings and runtime

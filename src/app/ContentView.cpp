@@ -162,8 +162,10 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
 
 void ContentView::buildSparePages()
 {
+    // Not in the turn that tells the first screen stands: other work
+    // waiting for that moment goes first.
     if (!m_pageBuilder->isActive())
-        buildNextPage();
+        m_pageBuilder->start(0);
 }
 
 void ContentView::buildNextPage()
@@ -182,7 +184,7 @@ void ContentView::preparePictures()
 {
     const bool dark = PaletteEnvironment::of(this).isDark;
     const qreal pixelRatio = devicePixelRatioF();
-    BrandArt::prepare(dark);
+    BrandArt::prepare(dark, this);
     QTimer::singleShot(0, this, [pixelRatio, dark] { HomeWelcome::prepare(pixelRatio, dark); });
     QTimer::singleShot(0, this, [this] { prepareNotesPage(); });
 }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTimer>
 
 namespace {
 
@@ -176,12 +177,11 @@ BrandResources BrandArt::standard()
     };
 }
 
-void BrandArt::prepare(bool dark)
+void BrandArt::prepare(bool dark, QObject *context)
 {
-    const BrandResources resources = standard();
     for (const QString &name : {QStringLiteral("Wordmark-tea"), QStringLiteral("Wordmark-note"),
                                 dark ? QStringLiteral("LogoDark") : QStringLiteral("Logo")})
-        resources(name);
+        QTimer::singleShot(0, context, [name] { standard()(name); });
 }
 
 QImage BrandArt::tinted(const QImage &shape, const QColor &color)

@@ -27,8 +27,9 @@ BrandResources standard();
 // Keeps only the shape of a picture and lays the colour over it.
 QImage tinted(const QImage &shape, const QColor &color);
 // Paints the standard resources of the wordmark and of the logo for a light
-// or dark window ahead of their first showing.
-void prepare(bool dark);
+// or dark window ahead of their first showing, one per turn of the event
+// loop from the next, while context lives.
+void prepare(bool dark, QObject *context);
 } // namespace BrandArt
 
 // The logo as a rounded square, with its own picture for dark windows.

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -54,6 +55,10 @@ struct KeptBackgrounds
     // Looks painted in place since the last drawing of pictures, with what
     // draws them.
     QList<std::pair<BackgroundPicture, Palette>> wanted;
+    // The picture being drawn, a band of rows per turn of the event loop,
+    // and the rows drawn so far.
+    std::optional<std::pair<BackgroundPicture, Palette>> drawing;
+    int drawnRows = 0;
     QTimer *timer = nullptr;
 };
 
@@ -82,30 +87,56 @@ const QPixmap *keptBackground(const BackgroundPicture &look)
     return nullptr;
 }
 
-void keepBackground(BackgroundPicture look, const Palette &palette)
+// The pixels of one band of a picture being drawn: a window's picture drawn
+// whole holds the thread for tens of milliseconds.
+constexpr qint64 bandPixels = 160000;
+
+// Draws the next band of the picture being drawn, taking the next look
+// wanted when none is; whether any is left to draw.
+bool drawBackgroundBand()
 {
-    if (keptBackground(look))
-        return;
-    const qreal ratio = look.ratio;
-    look.picture = QPixmap(look.pixels);
-    look.picture.setDevicePixelRatio(ratio);
-    look.picture.fill(Qt::transparent);
-    QPainter painter(&look.picture);
-    LayeredBackground::paintLayers(painter, QRectF(QPointF(), QSizeF(look.pixels) / ratio), palette,
-                                   QColor::fromRgba(look.base));
-    painter.end();
-    QList<BackgroundPicture> &kept = keptBackgrounds().kept;
+    KeptBackgrounds &backgrounds = keptBackgrounds();
+    while (!backgrounds.drawing) {
+        if (backgrounds.wanted.isEmpty())
+            return false;
+        auto next = backgrounds.wanted.takeFirst();
+        if (keptBackground(next.first))
+            continue;
+        BackgroundPicture &look = next.first;
+        look.picture = QPixmap(look.pixels);
+        look.picture.setDevicePixelRatio(look.ratio);
+        look.picture.fill(Qt::transparent);
+        backgrounds.drawing = std::move(next);
+        backgrounds.drawnRows = 0;
+    }
+    auto &[look, palette] = *backgrounds.drawing;
+    const int rows = int(std::max<qint64>(16, bandPixels / std::max(1, look.pixels.width())));
+    const QRectF whole(QPointF(), QSizeF(look.pixels) / look.ratio);
+    const QRectF band(0, backgrounds.drawnRows / look.ratio, whole.width(), rows / look.ratio);
+    {
+        QPainter painter(&look.picture);
+        painter.setClipRect(band);
+        LayeredBackground::paintLayers(painter, whole, palette, QColor::fromRgba(look.base));
+    }
+    backgrounds.drawnRows += rows;
+    if (backgrounds.drawnRows < look.pixels.height())
+        return true;
+    QList<BackgroundPicture> &kept = backgrounds.kept;
     kept.prepend(std::move(look));
+    backgrounds.drawing.reset();
     if (kept.size() > KeptBackgrounds::keptPictures)
         kept.removeLast();
+    return !backgrounds.wanted.isEmpty();
 }
 
 // A look first painted in place has its picture drawn once the window has
 // been quiet for a moment: the frame that shows a new size (a page shown,
-// a window being resized) does not also draw and copy a picture of it.
+// a window being resized) does not also draw and copy a picture of it. The
+// picture is drawn in bands, a frame apart.
 void keepBackgroundSoon(const BackgroundPicture &look, const Palette &palette)
 {
     constexpr int quietMs = 150;
+    constexpr int bandGapMs = 16;
     KeptBackgrounds &backgrounds = keptBackgrounds();
     if (std::none_of(backgrounds.wanted.cbegin(), backgrounds.wanted.cend(),
                      [&look](const auto &entry) { return entry.first.sameLook(look); }))
@@ -116,9 +147,8 @@ void keepBackgroundSoon(const BackgroundPicture &look, const Palette &palette)
         backgrounds.timer = new QTimer(QCoreApplication::instance());
         backgrounds.timer->setSingleShot(true);
         QObject::connect(backgrounds.timer, &QTimer::timeout, [] {
-            const auto wanted = std::exchange(keptBackgrounds().wanted, {});
-            for (const auto &[wantedLook, wantedPalette] : wanted)
-                keepBackground(wantedLook, wantedPalette);
+            if (drawBackgroundBand())
+                keptBackgrounds().timer->start(bandGapMs);
         });
     }
     backgrounds.timer->start(quietMs);
@@ -310,6 +340,8 @@ void LayeredBackground::forgetPicturesOtherThan(bool dark)
     KeptBackgrounds &backgrounds = keptBackgrounds();
     backgrounds.kept.removeIf([dark](const BackgroundPicture &kept) { return kept.dark != dark; });
     backgrounds.wanted.removeIf([dark](const auto &entry) { return entry.first.dark != dark; });
+    if (backgrounds.drawing && backgrounds.drawing->first.dark != dark)
+        backgrounds.drawing.reset();
 }
 
 bool LayeredBackground::isKept(const QSizeF &size, qreal pixelRatio, const Palette &palette,

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <utility>
 
 void ShowingAhead::prepare(QWidget *window, const QList<Showing> &showings)
@@ -52,9 +53,9 @@ void ShowingAhead::step()
         widget->resize(showing.size);
         FadeCover::layOut(widget);
         m_laidOut = true;
-        m_parts = FadeCover::partsOf(widget, showing.size);
+        m_parts = banded(FadeCover::partsOf(widget, showing.size));
         if (m_parts.isEmpty())
-            m_parts = {QRegion(widget->rect())};
+            m_parts = banded({QRegion(widget->rect())});
         if (m_picture.isNull())
             m_picture = FadeCover::picture(showing.size * widget->devicePixelRatioF(),
                                            widget->devicePixelRatioF());
@@ -71,6 +72,21 @@ void ShowingAhead::step()
         m_laidOut = false;
     }
     next();
+}
+
+QList<QRegion> ShowingAhead::banded(const QList<QRegion> &parts)
+{
+    QList<QRegion> bands;
+    for (const QRegion &part : parts) {
+        const QRect bounds = part.boundingRect();
+        const int rows = std::max(16, partPixels / std::max(1, bounds.width()));
+        for (int top = bounds.top(); top <= bounds.bottom(); top += rows) {
+            const QRegion band = part & QRect(bounds.left(), top, bounds.width(), rows);
+            if (!band.isEmpty())
+                bands.append(band);
+        }
+    }
+    return bands;
 }
 
 bool ShowingAhead::sendWaiting()

@@ -5,7 +5,8 @@
 // a click waits for one step at most.
 //
 // Each widget is polished and laid out at the size it will show at, then
-// drawn once, a part per turn, into a picture of the first widget's size.
+// drawn once, a part per turn, into a picture of the first widget's size:
+// its large children one by one, each in bands of a few rows.
 // Drawing loads the engines of the fonts the widget uses and fills their
 // glyph caches, which Qt keeps for the thread that draws, and lays out the
 // texts that keep their layouts. The picture is the one the first widget's
@@ -40,6 +41,10 @@ public:
 
     // The longest a step sends waiting moves and resizes for.
     static constexpr int sendingStepMs = 3;
+    // The most pixels a step draws.
+    static constexpr int partPixels = 160000;
+    // The parts cut into bands of partPixels at most.
+    static QList<QRegion> banded(const QList<QRegion> &parts);
 
 private:
     ShowingAhead(QWidget *window, const QList<Showing> &showings);

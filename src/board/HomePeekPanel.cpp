@@ -287,7 +287,7 @@ void HomePeekPanel::prepareOpening(const PeekSource &source)
             rebuildEditor();
             m_peek.noteID.reset();
         }
-        drawAhead();
+        m_drawnAhead = AheadPart::Layout;
         return;
     }
     m_peek = HomePeek{source, std::nullopt};
@@ -301,18 +301,34 @@ void HomePeekPanel::prepareOpening(const PeekSource &source)
     m_peek.noteID.reset();
     m_prepared = source;
     m_preparedNoteStale = false;
-    drawAhead();
+    m_drawnAhead = AheadPart::Layout;
 }
 
-void HomePeekPanel::drawAhead()
+bool HomePeekPanel::drawAheadPart()
 {
     // Shown at the size it has now, it finds its layout done, its rows'
     // texts laid out and the glyphs of its rows and its note loaded.
-    HiddenLayout::settle(this);
-    if (m_column && m_column->isVisibleTo(this))
-        m_column->drawRowsAhead();
-    if (m_editorShowsNote)
-        drawPeekTextsAhead(m_editor);
+    if (m_shown || !m_prepared)
+        m_drawnAhead = AheadPart::Done;
+    switch (m_drawnAhead) {
+    case AheadPart::Layout:
+        HiddenLayout::settle(this);
+        m_drawnAhead = AheadPart::Rows;
+        return true;
+    case AheadPart::Rows:
+        if (m_column && m_column->isVisibleTo(this))
+            m_column->drawRowsAhead();
+        m_drawnAhead = AheadPart::Texts;
+        return true;
+    case AheadPart::Texts:
+        if (m_editorShowsNote)
+            drawPeekTextsAhead(m_editor);
+        m_drawnAhead = AheadPart::Done;
+        return false;
+    case AheadPart::Done:
+        return false;
+    }
+    return false;
 }
 
 void HomePeekPanel::dropPreparation()

@@ -61,6 +61,10 @@ public:
     // waits for the next call to follow its first note: preparationWanted()
     // asks for that call. A new palette recolours what stands ready.
     void prepareOpening(const PeekSource &source);
+    // Lays out the panel readied by prepareOpening() and draws its first
+    // screen off screen, a part per call, so that each call is short: true
+    // while parts are left.
+    bool drawAheadPart();
     // The list the panel stands ready to open on, if any, its editor on the
     // list's first note.
     std::optional<PeekSource> preparedSource() const
@@ -130,8 +134,6 @@ private:
     void placeCard();
     // Leaves the state prepareOpening() made, while still closed.
     void dropPreparation();
-    // Lays out the readied panel and draws its first screen off screen.
-    void drawAhead();
 
     const BoardContext &m_context;
     decltype(BoardServices::editor) m_buildEditor;
@@ -141,6 +143,9 @@ private:
     bool m_shown = false;
     std::optional<PeekSource> m_prepared;
     bool m_preparedNoteStale = false; // the notes changed since
+    // The part of the readied panel drawAheadPart() does next.
+    enum class AheadPart { Layout, Rows, Texts, Done };
+    AheadPart m_drawnAhead = AheadPart::Done;
     BoardActions m_inner;
 
     QWidget *m_card;

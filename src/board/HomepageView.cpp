@@ -362,7 +362,7 @@ void HomepageView::schedulePeekPreparation()
 
 void HomepageView::startPeekPreparation(int delayMs)
 {
-    m_peekStep = PeekStep::Rows;
+    m_peekStep = PeekStep::Backdrop;
     m_peekPreparation->start(delayMs);
 }
 
@@ -391,7 +391,7 @@ void HomepageView::showPeekPanel()
 
 void HomepageView::preparePeekPanel()
 {
-    const PeekStep step = std::exchange(m_peekStep, PeekStep::Rows);
+    const PeekStep step = std::exchange(m_peekStep, PeekStep::Backdrop);
     if (!isVisible() || m_peek)
         return;
     HomePeekPanel *panel = keptPeekPanel();
@@ -399,10 +399,19 @@ void HomepageView::preparePeekPanel()
     // one that looks through the most notes.
     const PeekSource all = PeekSource::list(SidebarItem::all());
     switch (step) {
-    case PeekStep::Rows:
+    case PeekStep::Backdrop:
         panel->prepareBackdrop(width());
+        m_peekStep = PeekStep::Rows;
+        break;
+    case PeekStep::Rows:
         m_peekRows.prepare(m_store, all);
+        m_peekStep = PeekStep::Measures;
+        break;
+    case PeekStep::Measures:
         panel->prepareRows(all);
+        m_peekStep = PeekStep::Search;
+        break;
+    case PeekStep::Search:
         m_store.prepareSearch();
         m_peekStep = m_peekEditorPrepared ? PeekStep::Opening : PeekStep::Editor;
         break;
@@ -414,7 +423,13 @@ void HomepageView::preparePeekPanel()
     case PeekStep::Opening:
         panel->setGeometry(peekArea());
         panel->prepareOpening(all);
-        return;
+        m_peekStep = PeekStep::Drawing;
+        break;
+    case PeekStep::Drawing:
+        if (!panel->drawAheadPart())
+            return;
+        m_peekStep = PeekStep::Drawing;
+        break;
     }
     m_peekPreparation->start(peekPrepareStepPauseMs);
 }

@@ -194,11 +194,12 @@ private:
     QTimer *m_coalesce;
     ClockTimer *m_tourStart;
     QTimer *m_peekPreparation;
-    // The quick look is readied in steps, each in a turn of the event loop of
-    // its own with a pause between: its rows and the search, its editor
-    // (built once), then its opening laid out and drawn ahead.
-    enum class PeekStep { Rows, Editor, Opening };
-    PeekStep m_peekStep = PeekStep::Rows;
+    // The quick look is readied in short steps, each in a turn of the event
+    // loop of its own with a pause between: its backdrop, its rows, their
+    // measures and the search, its editor (built once), then its opening,
+    // laid out and drawn ahead part by part.
+    enum class PeekStep { Backdrop, Rows, Measures, Search, Editor, Opening, Drawing };
+    PeekStep m_peekStep = PeekStep::Backdrop;
     bool m_peekEditorPrepared = false;
 
     QScrollArea *m_scroll;
