@@ -6,12 +6,14 @@
 #include "model/Counts.h"
 #include "store/Store.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 SelectionSummary::Contents SelectionSummary::contents(const Store &store)
 {
@@ -63,8 +65,17 @@ SelectionSummary::SelectionSummary(Store &store, const Settings &settings, QWidg
     m_motion->setStartValue(0.0);
     m_motion->setEndValue(1.0);
     connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_progress = value.toReal();
+        // A step too small to see (the spring settling) draws nothing again.
+        const qreal progress = std::round(value.toReal() * progressSteps) / progressSteps;
+        if (progress == m_progress)
+            return;
+        m_progress = progress;
         // Only the pile and the heading move; the hint stays as it is.
+        update(m_movingArea.isEmpty() ? rect() : m_movingArea);
+    });
+    // The heading settles on its count once the motion is over.
+    connect(m_motion, &QAbstractAnimation::finished, this, [this] {
+        m_progress = 1;
         update(m_movingArea.isEmpty() ? rect() : m_movingArea);
     });
     connect(&m_store, &Store::multiSelectionChanged, this, &SelectionSummary::storeChanged);
@@ -125,16 +136,21 @@ QString SelectionSummary::hint()
               "esportarle o eliminarle.");
 }
 
-void SelectionSummary::paintCard(QPainter &painter, const Note &note, const QPointF &centre,
-                                 qreal place, qreal opacity) const
+QTransform SelectionSummary::placement(const QPointF &centre, qreal place)
 {
-    const QPixmap picture = cardPicture(note);
-    const QSizeF pictureSize = picture.deviceIndependentSize();
-    const QRectF pictureRect(QPointF(-pictureSize.width() / 2, -pictureSize.height() / 2),
-                             pictureSize);
     QTransform placed;
     placed.translate(centre.x() + cardOffset(place).x(), centre.y() + cardOffset(place).y());
     placed.rotate(cardRotation(place));
+    return placed;
+}
+
+void SelectionSummary::paintCard(QPainter &painter, const QPixmap &picture, const QPointF &centre,
+                                 qreal place, qreal opacity)
+{
+    const QSizeF pictureSize = picture.deviceIndependentSize();
+    const QRectF pictureRect(QPointF(-pictureSize.width() / 2, -pictureSize.height() / 2),
+                             pictureSize);
+    const QTransform placed = placement(centre, place);
     // Qt's raster engine hands a turned picture of a hundred rows or more to
     // its thread pool and waits for it, and waking the pool costs this thread
     // more than drawing the card: the card is drawn in bands of fewer rows,
@@ -249,31 +265,38 @@ void SelectionSummary::paintHeading(QPainter &painter, const QRectF &line, const
                                : RollingText::Step{text});
 }
 
-void SelectionSummary::paintEvent(QPaintEvent *)
+void SelectionSummary::paintEvent(QPaintEvent *event)
 {
     const Palette palette = PaletteEnvironment::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), palette.background);
+    painter.fillRect(event->rect(), palette.background);
 
     const Contents &shown = m_contents;
     const QFont headingFont = Typography::cozy(22, QFont::DemiBold, FontStyle::Serif);
     const QFont hintFont = Typography::system(12);
     const QFontMetricsF headingMetrics(headingFont);
     const qreal hintWidth = qMin<qreal>(320, width() - 32);
-    const QRectF hintBounds = QFontMetricsF(hintFont).boundingRect(
-            QRectF(0, 0, hintWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, hint());
+    if (m_hintBounds.first != hintWidth)
+        m_hintBounds = {hintWidth, QFontMetricsF(hintFont).boundingRect(
+                                           QRectF(0, 0, hintWidth, 1000),
+                                           Qt::AlignHCenter | Qt::TextWordWrap, hint())};
+    const QRectF &hintBounds = m_hintBounds.second;
     const qreal spacing = 18;
     const qreal total =
             pileHeight + spacing + headingMetrics.height() + spacing + hintBounds.height();
     qreal y = (height() - total) / 2;
 
     const QPointF pileCentre(width() / 2.0, y + pileHeight / 2);
-    for (int i = 0; i < shown.cards.size(); ++i) {
-        const QUuid id = shown.cards.at(i).id;
-        const bool arriving = m_progress < 1 && !m_startPlaces.contains(id);
-        paintCard(painter, shown.cards.at(i), pileCentre, shownPlace(id, i),
-                  arriving ? m_progress : 1.0);
+    if (m_progress == 1) {
+        paintRestingPile(painter, pileCentre);
+    } else {
+        for (int i = 0; i < shown.cards.size(); ++i) {
+            const QUuid id = shown.cards.at(i).id;
+            const bool arriving = m_progress < 1 && !m_startPlaces.contains(id);
+            paintCard(painter, cardPicture(shown.cards.at(i)), pileCentre, shownPlace(id, i),
+                      arriving ? m_progress : 1.0);
+        }
     }
     y += pileHeight + spacing;
     m_movingArea = QRectF(0, pileCentre.y() - pileHeight, width(),
@@ -286,8 +309,46 @@ void SelectionSummary::paintEvent(QPaintEvent *)
                  Counts::selected(shown.count));
     y += headingMetrics.height() + spacing;
 
+    // The hint stays as it is while the pile moves: laid out only when
+    // its place is to be painted.
+    const QRectF hintPlace((width() - hintWidth) / 2, y, hintWidth, hintBounds.height());
+    if (!event->region().intersects(hintPlace.toAlignedRect()))
+        return;
     painter.setFont(hintFont);
     painter.setPen(palette.secondary);
-    painter.drawText(QRectF((width() - hintWidth) / 2, y, hintWidth, hintBounds.height()),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint());
+    painter.drawText(hintPlace, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint());
+}
+
+void SelectionSummary::paintRestingPile(QPainter &painter, const QPointF &centre)
+{
+    QList<QPixmap> cards;
+    QList<qint64> keys;
+    for (const Note &note : std::as_const(m_contents.cards)) {
+        cards.append(cardPicture(note));
+        keys.append(cards.constLast().cacheKey());
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (m_restingPile.keys != keys || m_restingPile.picture.devicePixelRatio() != ratio) {
+        // Where the turned cards reach, around the pile's centre.
+        QRectF bounds;
+        for (int i = 0; i < cards.size(); ++i) {
+            const QSizeF size = cards.at(i).deviceIndependentSize();
+            bounds |=
+                    placement(QPointF(), i)
+                            .mapRect(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size));
+        }
+        const QRect area = bounds.toAlignedRect();
+        QPixmap picture(area.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        if (!area.isEmpty()) {
+            QPainter drawing(&picture);
+            drawing.setRenderHint(QPainter::Antialiasing);
+            for (int i = 0; i < cards.size(); ++i)
+                paintCard(drawing, cards.at(i), -QPointF(area.topLeft()), i, 1.0);
+        }
+        m_restingPile = {keys, area.topLeft(), picture};
+    }
+    // The pile's centre falls on a whole pixel as the turned cards did.
+    painter.drawPixmap(centre + QPointF(m_restingPile.offset), m_restingPile.picture);
 }

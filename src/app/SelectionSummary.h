@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
+#include <QTransform>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -60,8 +61,13 @@ private:
     void storeChanged();
     // Where a card stands now: its place in the pile, part-way while moving.
     qreal shownPlace(const QUuid &id, int index) const;
-    void paintCard(QPainter &painter, const Note &note, const QPointF &centre, qreal place,
-                   qreal opacity) const;
+    // Where a card in that place of a pile around centre stands, turned.
+    static QTransform placement(const QPointF &centre, qreal place);
+    // The card's picture in its place of the pile around centre.
+    static void paintCard(QPainter &painter, const QPixmap &picture, const QPointF &centre,
+                          qreal place, qreal opacity);
+    // The pile at rest, from its picture, drawn once for its cards.
+    void paintRestingPile(QPainter &painter, const QPointF &centre);
     // A card's picture, upright and with its shadow, drawn once for its texts
     // and colours: the moving pile only places the pictures.
     struct CardLook
@@ -102,4 +108,14 @@ private:
     mutable QPixmap m_blankCard;
     mutable QColor m_blankPaper;
     QRect m_movingArea; // the pile's and the heading's, as last painted
+    // The pile moves in steps this fine: a smaller one would not show.
+    static constexpr qreal progressSteps = 200;
+    struct RestingPile
+    {
+        QList<qint64> keys; // of its cards' pictures
+        QPoint offset; // of the picture from the pile's centre
+        QPixmap picture;
+    };
+    RestingPile m_restingPile;
+    std::pair<qreal, QRectF> m_hintBounds{-1, {}}; // for the hint's width
 };

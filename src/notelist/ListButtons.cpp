@@ -69,8 +69,14 @@ QSize ListButton::sizeHint() const
 {
     if (m_frame.isValid())
         return m_frame;
-    return labelSize(m_symbol, text(), Typography::system(m_pointSize, QFont::Weight(m_weight)),
-                     m_pointSize, m_padding);
+    const Measured label{m_symbol, text(), m_pointSize, m_weight, m_padding};
+    if (m_measuredLabel != label || !m_measuredSize.isValid()) {
+        m_measuredLabel = label;
+        m_measuredSize = labelSize(m_symbol, label.text,
+                                   Typography::system(m_pointSize, QFont::Weight(m_weight)),
+                                   m_pointSize, m_padding);
+    }
+    return m_measuredSize;
 }
 
 QSize ListButton::labelSize(const QString &symbol, const QString &text, const QFont &font,

@@ -63,6 +63,19 @@ private:
     qreal m_pointSize = 12;
     int m_weight = 600;
     BouncyPress *m_press = nullptr;
+    // The label's size for what it was measured with: a layout asks for it
+    // at every step of an animation around the button.
+    struct Measured
+    {
+        QString symbol;
+        QString text;
+        qreal pointSize;
+        int weight;
+        qreal padding;
+        bool operator==(const Measured &) const = default;
+    };
+    mutable Measured m_measuredLabel{};
+    mutable QSize m_measuredSize;
 };
 
 // A label of plain text (never read as rich text) in a font and colour.

@@ -33,6 +33,9 @@ QColor faded(QColor color, qreal opacity)
     return color;
 }
 
+// The room the check box takes before the texts, with its gap.
+constexpr qreal checkRoom = 18 + 10;
+
 qreal verticalPadding(bool compact)
 {
     return compact ? 8 : 11;
@@ -108,6 +111,13 @@ void paintPreview(QPainter &painter, const QRectF &rect, const QString &text, co
 }
 
 } // namespace
+
+size_t qHash(const NoteCardDelegate::CardTexts &texts, size_t seed) noexcept
+{
+    return qHashMulti(seed, texts.title, texts.preview, texts.date, texts.tags, texts.where.text,
+                      int(texts.where.kind), texts.quarterTrailing, texts.pixels.width(),
+                      texts.pixels.height(), texts.pinned);
+}
 
 // The fonts of the cards and the group rows, made once: a font made anew
 // looks its glyph engine up again, which at every row of a long list costs
@@ -299,8 +309,7 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
     if (checkShown > 0) {
         // The box comes in from the leading edge, fading, and the texts
         // make room for it as it comes.
-        constexpr qreal room = 18 + 10;
-        const QRectF box(content.left() - room * (1 - checkShown), content.top() + 2, 18, 18);
+        const QRectF box(content.left() - checkRoom * (1 - checkShown), content.top() + 2, 18, 18);
         painter.save();
         painter.setOpacity(checkShown);
         painter.setPen(QPen(marks.checked ? palette.accent : faded(palette.secondary, 0.5), 1.5));
@@ -318,57 +327,18 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
             painter.drawEllipse(filled);
         }
         painter.restore();
-        content.setLeft(content.left() + room * checkShown);
+        content.setLeft(content.left() + checkRoom * checkShown);
     }
-    const qreal spacing = isCompact ? 3 : 5;
-
-    // Title row: the title, then the paper clip and the slanted pin.
-    const QFont &title = titleFont(isCompact);
-    const QFontMetricsF titleMetrics(title);
-    qreal trailing = content.right();
-    // The pane badge sits in the top trailing corner: the marks and the
-    // title keep clear of it.
+    // The badge sits in the top trailing corner: the texts keep clear of it.
     const QRectF badgeDisc(card.right() - 6 - 16, card.top() + 6, 16, 16);
-    if (marks.paneBadge > 0)
-        trailing = std::min(trailing, badgeDisc.left() - 4);
-    const qreal symbolSize = 11;
-    const qreal titleTop = content.top();
-    const QRectF titleLine(content.left(), titleTop, content.width(), titleMetrics.height());
-    if (note.pinned) {
-        const QRectF pin(trailing - symbolSize, titleLine.center().y() - symbolSize / 2, symbolSize,
-                         symbolSize);
-        painter.save();
-        painter.translate(pin.center());
-        painter.rotate(30);
-        Icons::paint(painter, pin.translated(-pin.center()), QStringLiteral("pin.fill"),
-                     palette.accent);
-        painter.restore();
-        trailing -= symbolSize + 6;
-    }
-    if (!note.attachments().isEmpty()) {
-        Icons::paint(painter,
-                     QRectF(trailing - symbolSize, titleLine.center().y() - symbolSize / 2,
-                            symbolSize, symbolSize),
-                     QStringLiteral("paperclip"), palette.secondary);
-        trailing -= symbolSize + 6;
-    }
-    painter.setFont(title);
-    painter.setPen(palette.text);
-    const qreal titleWidth = std::max<qreal>(0, trailing - 4 - content.left());
-    StillText::paint(painter, QRectF(content.left(), titleTop, titleWidth, titleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     StillText::elided(title, note.shownTitle(), titleWidth).shown);
-    qreal y = titleLine.bottom() + spacing;
-
-    if (showsPreview(forcedCompact)) {
-        painter.setPen(palette.secondary);
-        const qreal previewHeight = 2 * QFontMetricsF(m_fonts->preview).height() + 2;
-        paintPreview(painter, QRectF(content.left(), y, content.width(), previewHeight),
-                     note.preview(), m_fonts->preview);
-        y += previewHeight + spacing;
-    }
-    paintMeta(painter, QRectF(content.left(), y + 1, content.width(), content.bottom() - y - 1),
-              note, palette, isCompact);
+    // The texts come from their picture. While the box slides they keep
+    // the width they have beside it, and move with it.
+    if (checkShown > 0 && checkShown < 1)
+        content.setWidth(content.width() - checkRoom * (1 - checkShown));
+    const qreal trailing =
+            marks.paneBadge > 0 ? std::min(content.right(), badgeDisc.left() - 4) - content.left()
+                                : content.width();
+    paintTexts(painter, content, trailing, note, palette, forcedCompact);
 
     if (marks.paneBadge > 0) {
         const QRectF &disc = badgeDisc;
@@ -380,6 +350,130 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
         painter.setPen(Contrast::inkOn(fill));
         painter.drawText(disc, Qt::AlignCenter, QString::number(marks.paneBadge));
     }
+}
+
+void NoteCardDelegate::paintTexts(QPainter &painter, const QRectF &content, qreal trailing,
+                                  const Note &note, const Palette &palette,
+                                  bool forcedCompact) const
+{
+    const bool isCompact = compact(forcedCompact);
+    const bool preview = showsPreview(forcedCompact);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    CardTexts texts{note.shownTitle(),
+                    preview ? previewOf(note) : QString(),
+                    RelativeDate::text(note.updatedAt, m_now()),
+                    note.tags.mid(0, isCompact ? 1 : 3),
+                    location(m_store, note, palette),
+                    {palette.text.rgba(), palette.secondary.rgba(), palette.accent.rgba()},
+                    palette.isDark,
+                    note.pinned,
+                    !note.attachments().isEmpty(),
+                    isCompact,
+                    preview,
+                    qRound(trailing * 4),
+                    (content.size() * ratio).toSize(),
+                    ratio};
+    // Whole pixels from the painter's origin: the picture lands on them.
+    const QPointF origin = painter.transform().map(content.topLeft());
+    const QPointF shift =
+            QPointF(std::round(origin.x() * ratio), std::round(origin.y() * ratio)) / ratio
+            - origin;
+    const bool plain = painter.transform().type() <= QTransform::TxTranslate;
+    if (!plain || texts.pixels.isEmpty()) {
+        drawTexts(painter, content, texts, palette);
+        return;
+    }
+    auto found = m_pictures.constFind(texts);
+    if (found == m_pictures.cend()) {
+        if (m_pictures.size() >= keptPictures)
+            m_pictures.clear();
+        // Room around the texts for what leans out: the slanted pin.
+        const QRectF area(QPointF(-pictureMargin, -pictureMargin),
+                          content.size().grownBy(QMarginsF(pictureMargin, pictureMargin,
+                                                           pictureMargin, pictureMargin)));
+        QPixmap picture((area.size() * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter drawing(&picture);
+        drawing.setRenderHints(painter.renderHints());
+        drawing.translate(pictureMargin, pictureMargin);
+        drawTexts(drawing, QRectF(QPointF(), content.size()), texts, palette);
+        drawing.end();
+        found = m_pictures.insert(texts, picture);
+    }
+    painter.drawPixmap(content.topLeft() + shift - QPointF(pictureMargin, pictureMargin), *found);
+}
+
+QString NoteCardDelegate::previewOf(const Note &note) const
+{
+    // A preview is made from the document when there is one, else from the
+    // body. The same buffers hold the same text: the kept copy holds them,
+    // so a change can only come in others.
+    const Note::HeldBody source = note.rich ? Note::HeldBody{QString(), note.rich->paras, true}
+                                            : Note::HeldBody{note.heldBody().own, {}, false};
+    const auto same = [&source](const Note::HeldBody &kept) {
+        return kept.follows == source.follows && kept.own.constData() == source.own.constData()
+               && kept.own.size() == source.own.size()
+               && kept.paras.constData() == source.paras.constData()
+               && kept.paras.size() == source.paras.size();
+    };
+    const auto found = m_previews.constFind(note.id);
+    if (found != m_previews.cend() && same(found->first))
+        return found->second;
+    if (m_previews.size() >= keptPreviews)
+        m_previews.clear();
+    const QString preview = note.preview();
+    m_previews.insert(note.id, {source, preview});
+    return preview;
+}
+
+void NoteCardDelegate::drawTexts(QPainter &painter, const QRectF &content, const CardTexts &texts,
+                                 const Palette &palette) const
+{
+    const qreal spacing = texts.compact ? 3 : 5;
+
+    // Title row: the title, then the paper clip and the slanted pin.
+    const QFont &title = titleFont(texts.compact);
+    const QFontMetricsF titleMetrics(title);
+    qreal trailing = content.left() + texts.quarterTrailing / 4.0;
+    const qreal symbolSize = 11;
+    const qreal titleTop = content.top();
+    const QRectF titleLine(content.left(), titleTop, content.width(), titleMetrics.height());
+    if (texts.pinned) {
+        const QRectF pin(trailing - symbolSize, titleLine.center().y() - symbolSize / 2, symbolSize,
+                         symbolSize);
+        painter.save();
+        painter.translate(pin.center());
+        painter.rotate(30);
+        Icons::paint(painter, pin.translated(-pin.center()), QStringLiteral("pin.fill"),
+                     palette.accent);
+        painter.restore();
+        trailing -= symbolSize + 6;
+    }
+    if (texts.attached) {
+        Icons::paint(painter,
+                     QRectF(trailing - symbolSize, titleLine.center().y() - symbolSize / 2,
+                            symbolSize, symbolSize),
+                     QStringLiteral("paperclip"), palette.secondary);
+        trailing -= symbolSize + 6;
+    }
+    painter.setFont(title);
+    painter.setPen(palette.text);
+    const qreal titleWidth = std::max<qreal>(0, trailing - 4 - content.left());
+    StillText::paint(painter, QRectF(content.left(), titleTop, titleWidth, titleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     StillText::elided(title, texts.title, titleWidth).shown);
+    qreal y = titleLine.bottom() + spacing;
+
+    if (texts.showsPreview) {
+        painter.setPen(palette.secondary);
+        const qreal previewHeight = 2 * QFontMetricsF(m_fonts->preview).height() + 2;
+        paintPreview(painter, QRectF(content.left(), y, content.width(), previewHeight),
+                     texts.preview, m_fonts->preview);
+        y += previewHeight + spacing;
+    }
+    paintMeta(painter, QRectF(content.left(), y + 1, content.width(), content.bottom() - y - 1),
+              texts, palette);
 }
 
 NoteLocation NoteCardDelegate::location(const Store &store, const Note &note,
@@ -436,8 +530,8 @@ NoteMetaLayout NoteMetaLayout::of(qreal room, qreal placeLead, qreal nameWidth,
     return layout;
 }
 
-void NoteCardDelegate::paintMeta(QPainter &painter, const QRectF &line, const Note &note,
-                                 const Palette &palette, bool compact) const
+void NoteCardDelegate::paintMeta(QPainter &painter, const QRectF &line, const CardTexts &texts,
+                                 const Palette &palette) const
 {
     constexpr qreal gap = NoteMetaLayout::gap;
     constexpr qreal symbolSize = 10;
@@ -452,18 +546,18 @@ void NoteCardDelegate::paintMeta(QPainter &painter, const QRectF &line, const No
     painter.setPen(colour);
 
     // The date, always whole.
-    const QString date = RelativeDate::text(note.updatedAt, m_now());
+    const QString &date = texts.date;
     const qreal dateWidth = StillText::width(m_fonts->meta, date);
     StillText::paint(painter, textBox(line.left(), dateWidth + 1), Qt::AlignLeft | Qt::AlignVCenter,
                      date);
     qreal x = line.left() + dateWidth + gap;
 
-    const NoteLocation where = location(m_store, note, palette);
+    const NoteLocation &where = texts.where;
     const bool hasPlace = where.kind != NoteLocation::Kind::None;
     const QString dot = tr("·");
     const qreal dotWidth = StillText::width(m_fonts->meta, dot);
     const QFontMetricsF chipMetrics(m_fonts->chip);
-    const QStringList tags = note.tags.mid(0, compact ? 1 : 3);
+    const QStringList &tags = texts.tags;
     QList<qreal> chipWidths;
     for (const QString &tag : tags)
         chipWidths.append(std::min<qreal>(StillText::width(m_fonts->chip, tag) + 12, widestChip));

@@ -2,9 +2,12 @@
 
 #include "model/Models.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QRectF>
 #include <QStyledItemDelegate>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +43,8 @@ struct NoteLocation
     QString text; // the folder path ("Casa › Ricette"), the section name or "Inbox"
     QColor color; // the symbol's colour
     bool cutAtHead = false; // a parent › child path keeps the child visible
+
+    bool operator==(const NoteLocation &) const = default;
 };
 
 // How a card's meta row shares its width after the date: the tag chips
@@ -96,16 +101,51 @@ public:
     // The current time for relative dates; tests set a fixed one.
     void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
 
+    // What a card's texts show and how: its picture is drawn once for these
+    // and laid on the card at each paint, so that a list repainted at every
+    // step of an animation (the check boxes sliding in) draws no text.
+    struct CardTexts
+    {
+        QString title;
+        QString preview; // empty when the cards show none
+        QString date;
+        QStringList tags; // those the card may show
+        NoteLocation where;
+        std::array<QRgb, 3> colors; // text, secondary, accent
+        bool dark = false; // the tags' colours
+        bool pinned = false;
+        bool attached = false;
+        bool compact = false;
+        bool showsPreview = false;
+        int quarterTrailing = 0; // where the title row's marks end, in quarter points
+        QSize pixels; // the texts' area, in the device's pixels
+        qreal ratio = 1;
+
+        bool operator==(const CardTexts &) const = default;
+    };
+    // How many card pictures are kept: a few screens of cards.
+    static constexpr qsizetype keptPictures = 256;
+
 private:
     struct Fonts;
+    // Around a card's texts in their picture, for what leans out of them.
+    static constexpr qreal pictureMargin = 4;
 
     const QFont &titleFont(bool compact) const;
     // The height of the meta row: its text or a tag chip, whichever is taller.
     qreal metaHeight() const;
     void paintCard(QPainter &painter, const QStyleOptionViewItem &option, const Note &note,
                    int depth, bool forcedCompact, const NoteCardMarks &marks) const;
-    void paintMeta(QPainter &painter, const QRectF &line, const Note &note, const Palette &palette,
-                   bool compact) const;
+    // Lays the picture of the note's texts within content, the title row's
+    // marks ending trailing from its left edge.
+    void paintTexts(QPainter &painter, const QRectF &content, qreal trailing, const Note &note,
+                    const Palette &palette, bool forcedCompact) const;
+    void drawTexts(QPainter &painter, const QRectF &content, const CardTexts &texts,
+                   const Palette &palette) const;
+    // The note's preview, made again only when its body changed.
+    QString previewOf(const Note &note) const;
+    void paintMeta(QPainter &painter, const QRectF &line, const CardTexts &texts,
+                   const Palette &palette) const;
     void paintGroupHeader(QPainter &painter, const QStyleOptionViewItem &option,
                           const Folder &folder, int depth, bool open) const;
     void paintHeading(QPainter &painter, const QStyleOptionViewItem &option) const;
@@ -117,4 +157,9 @@ private:
     std::unique_ptr<const Fonts> m_fonts;
     // The heights of the two card forms, measured once per look.
     mutable qreal m_heights[2] = {-1, -1};
+    mutable QHash<CardTexts, QPixmap> m_pictures;
+    static constexpr qsizetype keptPreviews = 4096;
+    mutable QHash<QUuid, std::pair<Note::HeldBody, QString>> m_previews;
 };
+
+size_t qHash(const NoteCardDelegate::CardTexts &texts, size_t seed = 0) noexcept;

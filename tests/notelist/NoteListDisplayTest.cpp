@@ -20,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QSignalSpy>
 
 namespace {
@@ -70,6 +71,93 @@ public:
 
     mutable int measured = 0;
 };
+
+// A card's texts come from a picture kept for what they show: each change of
+// what a card shows (title, body, pin, tags, place, the open note's badge,
+// the check box) draws it as a delegate that never drew it does, and a card
+// drawn again unchanged looks as it did.
+TEST_F(NoteListViewTest, ACardDrawnAgainAfterAChangeLooksAsFreshlyDrawn)
+{
+    QWidget widget;
+    widget.resize(320, 120);
+    const auto draw = [&](const NoteCardDelegate &delegate) {
+        NoteListModel model(*store, settings);
+        const std::optional<int> row = model.rowOfNote(a);
+        QImage image(QSize(320, 120), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.widget = &widget;
+        option.rect = QRect(0, 0, 320, 110);
+        option.state = QStyle::State_Enabled;
+        if (row)
+            delegate.paint(&painter, option, model.index(*row));
+        return image;
+    };
+    NoteCardMarks marks;
+    const auto markedBy = [&marks](const QUuid &) {
+        return marks;
+    };
+    NoteCardDelegate kept(*store, settings, markedBy);
+    const QDateTime now = fixture::at(20);
+    kept.setNow([now] { return now; });
+    const auto fresh = [&] {
+        NoteCardDelegate delegate(*store, settings, markedBy);
+        delegate.setNow([now] { return now; });
+        return draw(delegate);
+    };
+    const QImage first = draw(kept);
+    ASSERT_EQ(first, fresh());
+    EXPECT_EQ(draw(kept), first) << "drawn again unchanged";
+
+    struct Change
+    {
+        const char *name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+            {"title",
+             [&] {
+                 store->update(a, false, [](Note &n) { n.title = "Alfa nuova"; });
+             }},
+            {"body",
+             [&] {
+                 store->update(a, false, [](Note &n) { n.setBody("un altro testo"); });
+             }},
+            {"pin",
+             [&] {
+                 store->setPinned({a}, true);
+             }},
+            {"tags",
+             [&] {
+                 store->update(a, false, [](Note &n) { n.tags = {"cena", "casa"}; });
+             }},
+            {"place",
+             [&] {
+                 store->renameFolder(casa, "Dimora");
+             }},
+            {"badge",
+             [&] {
+                 marks.paneBadge = 2;
+             }},
+            {"check box",
+             [&] {
+                 marks.checkable = true, marks.checkShown = 1;
+             }},
+            {"check box sliding",
+             [&] {
+                 marks.checkShown = 0.4;
+             }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        const QImage before = draw(kept);
+        change.make();
+        const QImage after = draw(kept);
+        EXPECT_EQ(after, fresh());
+        EXPECT_NE(after, before);
+    }
+}
 
 TEST_F(NoteListViewTest, CardsAreMeasuredOnceAndAnEditRepaintsOnlyItsCard)
 {
