@@ -315,6 +315,10 @@ struct NoteTextIndex::Preparation
     std::vector<Texts> texts;
     std::vector<Made> made; // one for each of texts
     std::vector<qsizetype> positions; // where each of made goes
+    // The slots of made, made on the worker too; when every note was
+    // folded (a library just read) slots[i] is the slot of position i.
+    std::vector<Slot> slots;
+    bool everyPosition = false;
     std::atomic<bool> done = false;
     std::atomic<bool> cancelled = false;
 
@@ -332,9 +336,16 @@ struct NoteTextIndex::Preparation
         if (cancelled)
             return;
         positions.reserve(texts.size());
-        for (const Texts &text : texts)
+        everyPosition = true;
+        for (const Texts &text : texts) {
+            everyPosition = everyPosition && text.position == qsizetype(positions.size());
             positions.push_back(text.position);
+        }
         texts = {};
+        slots.reserve(made.size());
+        for (Made &entry : made)
+            slots.push_back(slotOf(std::move(entry)));
+        std::vector<Made>().swap(made);
         done.store(true, std::memory_order_release);
     }
 };
@@ -529,11 +540,18 @@ void NoteTextIndex::collectPrepared()
     if (!m_preparation || !m_preparation->done.load(std::memory_order_acquire))
         return;
     const std::shared_ptr<Preparation> prepared = std::move(m_preparation);
+    // Every note folded, and no entry made or note removed meanwhile: the
+    // workers' slots are the index, taken in at once.
+    if (prepared->everyPosition && m_kept == 0 && m_removedSincePreparing.empty()) {
+        m_slots = std::move(prepared->slots);
+        m_kept = qsizetype(m_slots.size());
+        return;
+    }
     // Room for the last position at once, not grown note by note.
     const auto last = std::max_element(prepared->positions.cbegin(), prepared->positions.cend());
     if (last != prepared->positions.cend())
         m_slots.reserve(size_t(*last) + 1);
-    for (size_t i = 0; i < prepared->made.size(); ++i) {
+    for (size_t i = 0; i < prepared->slots.size(); ++i) {
         // Where the note stands now, after the removals made meanwhile.
         qsizetype position = prepared->positions[i];
         for (const qsizetype removed : m_removedSincePreparing) {
@@ -551,7 +569,7 @@ void NoteTextIndex::collectPrepared()
         Slot &slot = m_slots[size_t(position)];
         // An entry here is as new as the workers' one, or newer.
         if (!slot.entry) {
-            slot = slotOf(std::move(prepared->made[i]));
+            slot = std::move(prepared->slots[i]);
             ++m_kept;
         }
     }

@@ -17,8 +17,9 @@ constexpr qsizetype keptAnswers = 12;
 // Fewer candidates than this are tested on the asking thread alone.
 constexpr qsizetype sharedFrom = 8192;
 // Candidates a thread takes at a time when they are shared: a look with a
-// budget stops within about one run's time past it.
-constexpr qsizetype searchRun = 1024;
+// budget stops within about one run's time past it, a millisecond or two
+// of long notes.
+constexpr qsizetype searchRun = 256;
 
 } // namespace
 
