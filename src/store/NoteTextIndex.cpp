@@ -313,7 +313,12 @@ struct NoteTextIndex::Preparation
     };
 
     std::vector<Texts> texts;
-    std::vector<Made> made; // one for each of texts
+    // Every note, when none had an entry (a library just read): the store's
+    // list shared rather than its texts taken one by one on the interface
+    // thread. The workers read it as it stood; an edit meanwhile copies
+    // the store's own.
+    QList<Note> whole;
+    std::vector<Made> made; // one for each of texts, or of whole
     std::vector<qsizetype> positions; // where each of made goes
     // The slots of made, made on the worker too; when every note was
     // folded (a library just read) slots[i] is the slot of position i.
@@ -325,8 +330,14 @@ struct NoteTextIndex::Preparation
     // Folds texts [from, to).
     void fold(size_t from, size_t to)
     {
-        for (size_t i = from; i < to && !cancelled; ++i)
-            made[i] = makeEntry(texts[i].title, texts[i].body, texts[i].tags);
+        for (size_t i = from; i < to && !cancelled; ++i) {
+            if (whole.isEmpty()) {
+                made[i] = makeEntry(texts[i].title, texts[i].body, texts[i].tags);
+            } else {
+                const Note &note = whole.at(qsizetype(i));
+                made[i] = makeEntry(note.title, note.heldBody(), note.tags);
+            }
+        }
     }
 
     // Once every part is done: lets the texts go here, not on the interface
@@ -335,13 +346,16 @@ struct NoteTextIndex::Preparation
     {
         if (cancelled)
             return;
-        positions.reserve(texts.size());
+        positions.reserve(made.size());
         everyPosition = true;
         for (const Texts &text : texts) {
             everyPosition = everyPosition && text.position == qsizetype(positions.size());
             positions.push_back(text.position);
         }
+        for (qsizetype position = 0; position < whole.size(); ++position)
+            positions.push_back(position);
         texts = {};
+        whole = {};
         slots.reserve(made.size());
         for (Made &entry : made)
             slots.push_back(slotOf(std::move(entry)));
@@ -496,14 +510,18 @@ void NoteTextIndex::prepare(const QList<Note> &notes)
     };
     // A few notes not ready (edited ones) are folded here as they come up;
     // many (a library just read, or read again) are worth the workers.
-    qsizetype unready = 0;
-    for (qsizetype position = 0; position < notes.size(); ++position)
+    const bool noneKept = m_kept == 0;
+    qsizetype unready = noneKept ? notes.size() : 0;
+    for (qsizetype position = 0; !noneKept && position < notes.size(); ++position)
         unready += isReady(position) ? 0 : 1;
     if (unready < std::max<qsizetype>(64, notes.size() / 8))
         return;
     auto preparation = std::make_shared<Preparation>();
-    preparation->texts.reserve(size_t(unready));
-    for (qsizetype position = 0; position < notes.size(); ++position) {
+    if (noneKept)
+        preparation->whole = notes;
+    else
+        preparation->texts.reserve(size_t(unready));
+    for (qsizetype position = 0; !noneKept && position < notes.size(); ++position) {
         if (isReady(position))
             continue;
         const Note &note = notes.at(position);
@@ -518,7 +536,7 @@ void NoteTextIndex::prepare(const QList<Note> &notes)
         m_worker = std::make_unique<QThreadPool>();
         m_worker->setMaxThreadCount(WorkerParts::threads());
     }
-    const size_t count = preparation->texts.size();
+    const size_t count = noneKept ? size_t(notes.size()) : preparation->texts.size();
     preparation->made.resize(count);
     m_preparation = preparation;
     m_removedSincePreparing.clear();
