@@ -1,6 +1,7 @@
 #include "appearance/Theme.h"
 
 #include "appearance/Animations.h"
+#include "appearance/Contrast.h"
 #include "appearance/HiddenPalettes.h"
 #include "appearance/PaperColors.h"
 #include "appearance/PaperViews.h"
@@ -158,7 +159,8 @@ QPalette widgetPalette(const Palette &palette)
         result.setColor(group, QPalette::ButtonText, palette.text);
         result.setColor(group, QPalette::BrightText, palette.paper);
         result.setColor(group, QPalette::Highlight, palette.accent);
-        result.setColor(group, QPalette::HighlightedText, Qt::white);
+        // Selected text reads on the accent in every theme.
+        result.setColor(group, QPalette::HighlightedText, Contrast::inkOn(palette.accent));
         result.setColor(group, QPalette::Link, palette.accent);
         result.setColor(group, QPalette::LinkVisited, palette.accent);
         result.setColor(group, QPalette::PlaceholderText, palette.secondary);

@@ -1,5 +1,6 @@
 #include "notelist/BulkBar.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/MoveMenus.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -22,6 +23,12 @@ namespace {
 // or 6 inside it when the row is short of room.
 constexpr int roomySide = 12 + 6;
 constexpr int tightSide = 6 + 6;
+// The room between items, less when the row is short of it.
+constexpr int roomySpacing = 6;
+// Left and right of the words of "Tutte" and "Fine", and the least room
+// between the two words however tight the row gets.
+constexpr int endPadding = 2;
+constexpr int wordGap = 10;
 
 } // namespace
 
@@ -90,21 +97,34 @@ BulkBar::BulkBar(Store &store, const Settings &settings, Actions actions, QWidge
 
     m_all = new ListButton({}, tr("Tutte"), ListButton::Look::Plain, this);
     m_all->setPointSize(12, QFont::Medium);
-    m_all->setPadding(2);
+    m_all->setPadding(endPadding);
     connect(m_all, &QAbstractButton::clicked, this, [this] {
         if (m_actions.selectAll)
             m_actions.selectAll();
     });
     row->addWidget(m_all);
+    // The two words at the end keep their gap however tight the row gets.
+    m_endGap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addItem(m_endGap);
     m_done = new ListButton({}, tr("Fine"), ListButton::Look::Plain, this);
     m_done->setPointSize(12, QFont::Medium);
-    m_done->setPadding(2);
+    m_done->setPadding(endPadding);
     connect(m_done, &QAbstractButton::clicked, this, [this] {
         if (m_actions.endSelection)
             m_actions.endSelection();
     });
     row->addWidget(m_done);
+    setSpacing(roomySpacing);
     refresh();
+}
+
+void BulkBar::setSpacing(int spacing)
+{
+    layout()->setSpacing(spacing);
+    // A spacer is no item to the row: the spacing lies once between the words.
+    m_endGap->changeSize(std::max(0, wordGap - 2 * endPadding - spacing), 0, QSizePolicy::Fixed,
+                         QSizePolicy::Minimum);
+    layout()->invalidate();
 }
 
 ListButton *BulkBar::bulkButton(const QString &symbol, const QString &tooltip)
@@ -122,16 +142,14 @@ ListButton *BulkBar::bulkButton(const QString &symbol, const QString &tooltip)
 
 int BulkBar::fitTo(int available)
 {
-    constexpr int spacing = 6;
     QLayout *row = layout();
-    const int gaps = row->count() - 1;
     const auto fittedWidth = [&] {
-        row->setSpacing(spacing);
-        int wanted = sizeHint().width();
-        if (wanted > available && gaps > 0) {
-            const int over = wanted - available;
-            row->setSpacing(std::max(1, spacing - (over + gaps - 1) / gaps));
+        int wanted = 0;
+        for (int spacing = roomySpacing; spacing >= 1; --spacing) {
+            setSpacing(spacing);
             wanted = sizeHint().width();
+            if (wanted <= available)
+                break;
         }
         return wanted;
     };
@@ -142,15 +160,15 @@ int BulkBar::fitTo(int available)
     sideMargins(roomySide);
     showMoveText(true);
     int wanted = fittedWidth();
-    // Still too narrow (a long count in a narrow column): the move menu
-    // shows its symbol alone rather than lie under its neighbours, and the
-    // row comes closer to the capsule's rounded ends.
+    // Still too narrow: the row comes closer to the capsule's rounded ends,
+    // and then (a long count in a narrow column) the move menu shows its
+    // symbol alone rather than lie under its neighbours.
     if (wanted > available) {
-        showMoveText(false);
+        sideMargins(tightSide);
         wanted = fittedWidth();
     }
     if (wanted > available) {
-        sideMargins(tightSide);
+        showMoveText(false);
         wanted = fittedWidth();
     }
     return std::min(wanted, available);
@@ -175,8 +193,9 @@ void BulkBar::refresh()
     // A round badge that grows into a capsule as its number gets longer.
     const int textWidth = m_count->fontMetrics().horizontalAdvance(m_count->text());
     m_count->setFixedSize(std::max(26, textWidth + 14), 26);
-    m_count->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 13px;")
-                                   .arg(palette.accent.name()));
+    m_count->setStyleSheet(
+            QStringLiteral("color: %1; background: %2; border-radius: 13px;")
+                    .arg(Contrast::inkOn(palette.accent).name(), palette.accent.name()));
     for (ListButton *button : {m_move, m_pin, m_tag, m_export, m_delete})
         button->setColor(palette.text);
     m_all->setColor(palette.accent);

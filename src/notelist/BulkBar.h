@@ -9,6 +9,7 @@
 class ListButton;
 class QLabel;
 class QMenu;
+class QSpacerItem;
 class Settings;
 class Store;
 
@@ -37,8 +38,9 @@ public:
     // Shows the number of selected notes.
     void refresh();
     // The width the bar takes within available: its natural width, or, in
-    // a narrow column, less room between its items (never less for them),
-    // and then the move menu without its text.
+    // a narrow column, less room between its items (never less for them or
+    // between "Tutte" and "Fine"), then less at its ends, and then the move
+    // menu without its text.
     int fitTo(int available);
     QList<QUuid> ids() const;
 
@@ -58,6 +60,7 @@ protected:
 private:
     ListButton *bulkButton(const QString &symbol, const QString &tooltip);
     void showMoveText(bool shown);
+    void setSpacing(int spacing);
 
     Store &m_store;
     const Settings &m_settings;
@@ -71,4 +74,5 @@ private:
     ListButton *m_delete;
     ListButton *m_all;
     ListButton *m_done;
+    QSpacerItem *m_endGap;
 };

@@ -33,6 +33,7 @@ public:
     void setFixedFrame(QSize size);
     // The room left and right of the label when no frame is fixed.
     void setPadding(qreal padding);
+    qreal padding() const { return m_padding; }
     void setPointSize(qreal size, int weight);
     // Shrinks to scale while held, with the settings' quick spring.
     void setPressScale(qreal scale, const Settings &settings);

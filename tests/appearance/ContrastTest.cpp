@@ -30,6 +30,26 @@ TEST(Contrast, TextOnEveryPalettesFillsIsLegible)
     }
 }
 
+// Text selected in a field, drawn on the widget palette's highlight, reads
+// at 4.5:1 or better under every palette and paper.
+TEST(Contrast, SelectedTextIsLegibleOnEveryPalette)
+{
+    QList<Palette> palettes{Palette::washi(), Palette::qLight(), Palette::qDark()};
+    for (const Palette &base : {Palette::qLight(), Palette::qDark()}) {
+        for (const auto &entry : paperStyles.entries)
+            palettes.append(base.withPaper(entry.value));
+    }
+    for (const Palette &palette : palettes) {
+        const QPalette widgets = widgetPalette(palette);
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            EXPECT_GE(Contrast::ratio(widgets.color(group, QPalette::HighlightedText),
+                                      widgets.color(group, QPalette::Highlight)),
+                      Contrast::legible)
+                    << palette.variant.toStdString() << " group " << int(group);
+        }
+    }
+}
+
 TEST(Contrast, MeasuresAsTheWebGuidelinesDo)
 {
     struct Case

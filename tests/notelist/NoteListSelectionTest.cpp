@@ -163,6 +163,16 @@ TEST_F(NoteListViewTest, TheBulkBarFitsTheColumnWithItsMoveLabel)
     EXPECT_GE(bar->moveButton()->width(), bar->moveButton()->sizeHint().width());
     EXPECT_GE(bar->doneButton()->width(), bar->doneButton()->sizeHint().width());
     EXPECT_LE(bar->doneButton()->geometry().right(), bar->width());
+    // "Tutte" and "Fine" read as two words, a clear gap between them, in
+    // the roomy column and in a narrow one.
+    for (const int width : {bar->width(), 300}) {
+        bar->fitTo(width);
+        bar->resize(width, bar->height());
+        QCoreApplication::processEvents();
+        const qreal gap = bar->doneButton()->x() - (bar->allButton()->geometry().right() + 1)
+                          + bar->allButton()->padding() + bar->doneButton()->padding();
+        EXPECT_GE(gap, 10) << width;
+    }
 }
 
 TEST_F(NoteListViewTest, TheBulkCountBadgeGrowsWithItsNumber)
