@@ -2,6 +2,7 @@
 
 #include "app/Navigation.h"
 #include "app/SearchHandOver.h"
+#include "app/ToolbarButton.h"
 #include "appearance/AccessibleRoles.h"
 #include "appearance/ClearButton.h"
 #include "appearance/CommandKeys.h"
@@ -13,6 +14,7 @@
 #include "panes/PanesToolbarMenu.h"
 #include "store/Store.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,13 +24,15 @@
 
 namespace {
 
-QToolButton *toolButton(const QString &text, QWidget *parent)
+ToolbarButton *toolButton(const QString &text, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    return button;
+    return new ToolbarButton(text, parent);
+}
+
+void setChecked(QToolButton *button, bool checked)
+{
+    if (button->isChecked() != checked)
+        button->setChecked(checked);
 }
 
 } // namespace
@@ -57,10 +61,14 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
         segment->setAutoExclusive(true);
         addWidget(segment);
     }
-    connect(m_board, &QToolButton::clicked, this,
-            [this] { m_navigation.setHomeMode(HomeMode::Home); });
-    connect(m_notes, &QToolButton::clicked, this,
-            [this] { m_navigation.setHomeMode(HomeMode::Notes); });
+    connect(m_board, &QToolButton::clicked, this, [this] {
+        m_navigation.setHomeMode(HomeMode::Home);
+        refresh();
+    });
+    connect(m_notes, &QToolButton::clicked, this, [this] {
+        m_navigation.setHomeMode(HomeMode::Notes);
+        refresh();
+    });
 
     // 2. Panels button.
     m_panels = toolButton(QString(), this);
@@ -69,11 +77,14 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
 
     // 3. Dashboard button.
     m_dashboard = toolButton(tr("Dashboard"), this);
+    // Checked while the dashboard shows, the one page the bar marks then.
+    m_dashboard->setCheckable(true);
     addWidget(m_dashboard);
     connect(m_dashboard, &QToolButton::clicked, this, [this] {
         m_navigation.setHomeMode(m_navigation.homeMode() == HomeMode::Dashboard
                                          ? HomeMode::Notes
                                          : HomeMode::Dashboard);
+        refresh();
     });
 
     auto *spacer = new QWidget(this);
@@ -81,14 +92,18 @@ MainToolbar::MainToolbar(Navigation &navigation, QWidget *parent)
     addWidget(spacer);
 
     m_search = new QLineEdit(this);
+    m_glass = new QAction(tr("Cerca"), m_search);
+    m_glass->setEnabled(false);
     m_search->setObjectName(NoteListView::searchFieldName);
     SearchKey::mark(m_search);
     m_search->setPlaceholderText(tr("Cerca nelle note"));
     m_search->setAccessibleName(tr("Cerca nelle note"));
     m_clear = new ClearButton(m_search, PaletteEnvironment::of(this).secondary);
-    AccessibleRoles::nameFieldButtons(m_search);
     m_search->setMaximumWidth(260);
-    addWidget(m_search);
+    m_search->setMinimumHeight(ToolbarButton::faceHeight);
+    m_search->addAction(m_glass, QLineEdit::LeadingPosition);
+    AccessibleRoles::nameFieldButtons(m_search);
+    m_searchItem = addWidget(m_search);
     m_searchHandOver = new SearchHandOver(m_navigation.store(), this);
     connect(m_search, &QLineEdit::textEdited, m_searchHandOver, &SearchHandOver::setText);
 
@@ -126,6 +141,24 @@ bool MainToolbar::panesShown() const
     return panelsShown();
 }
 
+bool MainToolbar::searchShown() const
+{
+    return m_navigation.homeMode() != HomeMode::Home;
+}
+
+QToolButton *MainToolbar::currentPageButton() const
+{
+    QToolButton *current = nullptr;
+    for (QToolButton *button : {m_board, m_notes, m_dashboard}) {
+        if (button->isChecked()) {
+            if (current)
+                return nullptr; // two at once mark no page
+            current = button;
+        }
+    }
+    return current;
+}
+
 bool MainToolbar::newNoteShown() const
 {
     return m_navigation.homeMode() == HomeMode::Notes;
@@ -136,10 +169,12 @@ void MainToolbar::refresh()
     const Palette palette = PaletteEnvironment::of(this);
     const HomeMode mode = m_navigation.homeMode();
 
-    setSymbol(m_board, QStringLiteral("square.grid.2x2"), palette.text);
-    setSymbol(m_notes, QStringLiteral("sidebar.left"), palette.text);
-    // The dashboard is neither view: no segment is on while it shows.
-    if (mode == HomeMode::Dashboard) {
+    m_board->setSymbol(QStringLiteral("square.grid.2x2"), palette.text, palette.accent);
+    m_notes->setSymbol(QStringLiteral("sidebar.left"), palette.text, palette.accent);
+    // One page is marked at a time: the board, the notes or the dashboard.
+    // The drawings and the PDFs are marked by their tiles in the sidebar,
+    // and neither segment is on while they or the dashboard show.
+    if (mode != HomeMode::Home && mode != HomeMode::Notes) {
         m_view->setExclusive(false);
         for (QToolButton *segment : {m_board, m_notes}) {
             segment->setAutoExclusive(false);
@@ -150,41 +185,37 @@ void MainToolbar::refresh()
     } else {
         (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
     }
+    setChecked(m_dashboard, mode == HomeMode::Dashboard);
 
     const bool hidden = m_navigation.panelsHidden();
     m_panels->setText(hidden ? tr("Mostra barra ed elenco") : tr("Nascondi barra ed elenco"));
-    setSymbol(m_panels,
-              hidden ? QStringLiteral("sidebar.left")
-                     : QStringLiteral("rectangle.leadinghalf.inset.filled"),
-              palette.text);
+    m_panels->setSymbol(hidden ? QStringLiteral("sidebar.left")
+                               : QStringLiteral("rectangle.leadinghalf.inset.filled"),
+                        palette.text, palette.text);
     m_panels->setToolTip(KeyHelp::help(hidden ? tr("Mostra la barra laterale e l'elenco")
                                               : tr("Nascondi la barra laterale e l'elenco per "
                                                    "avere più spazio"),
                                        CommandKeys::togglePanels));
 
     const bool onDashboard = mode == HomeMode::Dashboard;
-    const QColor dashboardInk = onDashboard ? palette.accent : palette.text;
-    setSymbol(m_dashboard,
-              onDashboard ? QStringLiteral("chart.bar.xaxis.ascending")
-                          : QStringLiteral("chart.bar.xaxis"),
-              dashboardInk);
-    if (m_dashboard->palette().color(QPalette::ButtonText) != dashboardInk) {
-        QPalette ink = m_dashboard->palette();
-        ink.setColor(QPalette::ButtonText, dashboardInk);
-        m_dashboard->setPalette(ink);
-    }
+    m_dashboard->setSymbol(onDashboard ? QStringLiteral("chart.bar.xaxis.ascending")
+                                       : QStringLiteral("chart.bar.xaxis"),
+                           palette.text, palette.accent);
     m_dashboard->setToolTip(onDashboard ? tr("Torna alle note")
                                         : tr("Dashboard: i numeri delle tue note"));
 
-    setSymbol(m_panes, PanesToolbarMenu::symbol(m_navigation.store()), palette.text);
+    m_panes->setSymbol(PanesToolbarMenu::symbol(m_navigation.store()), palette.text, palette.text);
     m_panes->setToolTip(PanesToolbarMenu::helpText());
     m_panes->setEnabled(bool(m_navigation.services().views.panesMenu));
-    setSymbol(m_newNote, QStringLiteral("square.and.pencil"), palette.text);
+    m_newNote->setSymbol(QStringLiteral("square.and.pencil"), palette.text, palette.text);
     m_clear->setInk(palette.secondary);
+    lookSearchField(palette);
 
     m_panelsItem->setVisible(panelsShown());
     m_panesItem->setVisible(panesShown());
     m_newNoteItem->setVisible(newNoteShown());
+    // The board has a search field of its own.
+    m_searchItem->setVisible(searchShown());
 
     // What was typed stays while the store's look for it goes on.
     const QString search = m_searchHandOver->text();
@@ -200,15 +231,17 @@ void MainToolbar::refresh()
     }
 }
 
-// Gives button the symbol in ink, unless it has it: a page switch asks for
-// the same symbols again, and each icon is two pictures drawn anew.
-void MainToolbar::setSymbol(QToolButton *button, const QString &symbol, const QColor &ink)
+// The field on a rounded face like the board's, its glass leading.
+void MainToolbar::lookSearchField(const Palette &palette)
 {
-    const QString key = symbol + QLatin1Char('@') + QString::number(ink.rgba64(), 16);
-    if (button->property(shownSymbolKey).toString() == key)
+    const QString look =
+            QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 0 6px;"
+                           " background: %2; color: %3; }")
+                    .arg(palette.divider.name(), palette.card.name(), palette.text.name());
+    if (m_search->styleSheet() == look)
         return;
-    button->setProperty(shownSymbolKey, key);
-    button->setIcon(Icons::icon(symbol, ink));
+    m_search->setStyleSheet(look);
+    m_glass->setIcon(Icons::icon(QStringLiteral("magnifyingglass"), palette.secondary, 14));
 }
 
 void MainToolbar::fillRecentNotes()
@@ -217,7 +250,8 @@ void MainToolbar::fillRecentNotes()
     m_recentMenu->addSection(tr("Ultime note"));
     for (const Note &note : m_navigation.store().latestNotes(10)) {
         const QUuid id = note.id;
-        m_recentMenu->addAction(note.shownTitle(), this, [this, id] { m_navigation.openNote(id); });
+        m_recentMenu->addAction(note.displayTitle(), this,
+                                [this, id] { m_navigation.openNote(id); });
     }
 }
 
@@ -228,48 +262,12 @@ void MainToolbar::fillPanesMenu()
         fill(m_panesMenu, m_navigation.panesSource());
 }
 
-bool MainToolbar::Backdrop::fits(const QStyleOptionToolBar &option, qreal pixelRatio) const
+void MainToolbar::paintEvent(QPaintEvent *)
 {
-    return !picture.isNull() && size == option.rect.size() && ratio == pixelRatio
-           && palette == option.palette.cacheKey() && state == option.state
-           && area == option.toolBarArea && line == option.positionOfLine
-           && place == option.positionWithinLine;
-}
-
-void MainToolbar::paintEvent(QPaintEvent *event)
-{
-    // A bar that shows a handle, stands alone or may open over the window
-    // to show the items that do not fit draws as every toolbar does.
-    const auto *more = findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"),
-                                            Qt::FindDirectChildrenOnly);
-    if (isMovable() || isWindow() || (more && more->isVisible())) {
-        QToolBar::paintEvent(event);
-        return;
-    }
-    // The style draws the bar's backdrop with a gradient and ruled lines, work
-    // the raster engine shares out to its threads each time; it changes only
-    // with the bar's size, colours and place, so it is drawn once and copied.
-    QStyleOptionToolBar option;
-    initStyleOption(&option);
-    const qreal ratio = devicePixelRatioF();
-    if (!m_backdrop.fits(option, ratio)) {
-        QPixmap picture(option.rect.size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        QStyleOptionToolBar drawn = option;
-        drawn.rect.moveTopLeft(QPoint());
-        QPainter painter(&picture);
-        style()->drawControl(QStyle::CE_ToolBar, &drawn, &painter, this);
-        painter.end();
-        m_backdrop = {picture,
-                      option.rect.size(),
-                      ratio,
-                      option.palette.cacheKey(),
-                      option.state,
-                      option.toolBarArea,
-                      option.positionOfLine,
-                      option.positionWithinLine};
-    }
+    // Flat in the window's background, a hairline below, as the bars of
+    // the pages under it are drawn.
+    const Palette palette = PaletteEnvironment::of(this);
     QPainter painter(this);
-    painter.drawPixmap(option.rect.topLeft(), m_backdrop.picture);
+    painter.fillRect(rect(), palette.background);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), palette.divider);
 }

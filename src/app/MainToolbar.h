@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QPixmap>
-#include <QStyleOption>
+#include "app/ToolbarButton.h"
+
 #include <QToolBar>
 
 class ClearButton;
+struct Palette;
 class Navigation;
 class SearchHandOver;
 class QButtonGroup;
@@ -14,7 +15,9 @@ class QToolButton;
 
 // The main window's toolbar: the switch between the board and the notes
 // page, the panels button, the dashboard button, the panes menu, the
-// new-note button with its recent notes, and the search field.
+// new-note button with its recent notes, and the search field (off the
+// board, which has its own). Drawn flat in the window's own look, it marks
+// the page showing on one button at most.
 class MainToolbar : public QToolBar
 {
     Q_OBJECT
@@ -34,6 +37,11 @@ public:
     bool panelsShown() const;
     bool panesShown() const;
     bool newNoteShown() const;
+    bool searchShown() const;
+    // The button of the page showing, when the bar marks one: the board,
+    // the notes or the dashboard; none for the drawings and the PDFs, whose
+    // sidebar tiles mark them.
+    QToolButton *currentPageButton() const;
 
     // Follows the home mode, the settings, the store and the palette.
     void refresh();
@@ -42,39 +50,26 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The style's picture of the bar behind its items, and what it was drawn for.
-    struct Backdrop
-    {
-        QPixmap picture;
-        QSize size;
-        qreal ratio = 0;
-        qint64 palette = 0;
-        QStyle::State state;
-        Qt::ToolBarArea area = Qt::NoToolBarArea;
-        QStyleOptionToolBar::ToolBarPosition line = QStyleOptionToolBar::OnlyOne;
-        QStyleOptionToolBar::ToolBarPosition place = QStyleOptionToolBar::OnlyOne;
-        bool fits(const QStyleOptionToolBar &option, qreal ratio) const;
-    };
     void fillRecentNotes();
     void fillPanesMenu();
-    void setSymbol(QToolButton *button, const QString &symbol, const QColor &ink);
-    static constexpr const char *shownSymbolKey = "plumoraShownSymbol";
+    void lookSearchField(const Palette &palette);
 
     Navigation &m_navigation;
     QButtonGroup *m_view;
-    QToolButton *m_board;
-    QToolButton *m_notes;
-    QToolButton *m_panels;
-    QToolButton *m_dashboard;
-    QToolButton *m_panes;
-    QToolButton *m_newNote;
+    ToolbarButton *m_board;
+    ToolbarButton *m_notes;
+    ToolbarButton *m_panels;
+    ToolbarButton *m_dashboard;
+    ToolbarButton *m_panes;
+    ToolbarButton *m_newNote;
     QMenu *m_recentMenu;
     QMenu *m_panesMenu;
     QLineEdit *m_search;
+    QAction *m_glass;
     ClearButton *m_clear;
     SearchHandOver *m_searchHandOver;
     QAction *m_panelsItem;
     QAction *m_panesItem;
     QAction *m_newNoteItem;
-    Backdrop m_backdrop;
+    QAction *m_searchItem;
 };

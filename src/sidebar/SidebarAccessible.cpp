@@ -41,7 +41,9 @@ public:
         const SidebarEntry line = entry();
         if (line.item) {
             state.selectable = true;
-            state.selected = SidebarDelegate::isSelected(line, m_view->rowState().selection);
+            const SidebarRowState rows = m_view->rowState();
+            state.selected =
+                    rows.selectionShown && SidebarDelegate::isSelected(line, rows.selection);
         }
         if (m_view->foldable(m_row)) {
             state.expandable = true;

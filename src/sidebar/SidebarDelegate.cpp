@@ -133,7 +133,8 @@ void paintRow(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
     const QRectF r = SidebarDelegate::body(entry, line.toAlignedRect());
     const bool folderRow = entry.kind == Kind::Folder;
     const qreal indent = folderRow ? entry.depth * SidebarDelegate::indentStep : 0;
-    const bool selected = SidebarDelegate::isSelected(entry, state.selection);
+    const bool selected =
+            state.selectionShown && SidebarDelegate::isSelected(entry, state.selection);
     const qreal targeted = state.dropRow == row ? state.insideShown : 0;
     const QRectF back = r.adjusted(indent > 0 ? indent + 7 : 0, 0, 0, 0);
     QColor fill = Qt::transparent;

@@ -19,6 +19,8 @@
 struct SidebarRowState
 {
     std::optional<SidebarItem> selection; // none shows the "all" row as selected
+    // Off while another page than the notes shows: its tile is the one on.
+    bool selectionShown = true;
     std::optional<QString> hoverKey; // the shared hover of rows and headers
     int pointerRow = -1; // the row under the pointer, for the "Nuova cartella" rows
     int dropRow = -1;

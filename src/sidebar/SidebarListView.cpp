@@ -118,6 +118,7 @@ SidebarRowState SidebarListView::rowState() const
 {
     SidebarRowState state;
     state.selection = m_store.sidebarSelection();
+    state.selectionShown = m_selectionShown;
     state.hoverKey = SidebarHover::shared().key();
     state.pointerRow = m_pointerRow;
     state.dropRow = m_dropRow;
@@ -127,6 +128,14 @@ SidebarRowState SidebarListView::rowState() const
     state.countSteps = m_countRolls->steps();
     state.exposed = m_exposed;
     return state;
+}
+
+void SidebarListView::setSelectionShown(bool shown)
+{
+    if (shown == m_selectionShown)
+        return;
+    m_selectionShown = shown;
+    viewport()->update();
 }
 
 QStringList SidebarListView::dragPayloads(int row) const

@@ -33,6 +33,9 @@ public:
 
     SidebarModel *sidebarModel() const { return m_model; }
     SidebarRowState rowState() const;
+    // Whether the row of the list the notes page shows is marked: not while
+    // another page shows, so that one page at a time reads as the current.
+    void setSelectionShown(bool shown);
     // The counts rolling after a change.
     const SidebarCountRolls &countRolls() const { return *m_countRolls; }
 
@@ -100,4 +103,5 @@ private:
     FolderZoneFade *m_dropFade;
     SidebarCountRolls *m_countRolls;
     QRegion m_exposed; // while painting: the part being painted
+    bool m_selectionShown = true;
 };

@@ -242,6 +242,7 @@ void SidebarView::followHomeMode()
     const HomeMode mode = DisplayChoices::homeMode(m_settings);
     m_drawingTile->setOn(mode == HomeMode::Canva);
     m_pdfTile->setOn(mode == HomeMode::Pdf);
+    m_list->setSelectionShown(mode == HomeMode::Notes);
     refreshToolCounts();
 }
 

@@ -238,7 +238,10 @@ TEST_F(KeyboardAccessTest, F6CyclesTheMainPartsOfTheWindow)
     show(HomeMode::Home);
     auto *board = window()->findChild<HomepageView *>();
     ASSERT_NE(board, nullptr);
-    search->setFocus(Qt::MouseFocusReason);
+    // The board has its own search field, not the toolbar's: from the
+    // toolbar's page switch.
+    window()->toolbar()->boardButton()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(window()->toolbar()->boardButton()->hasFocus());
     for (QWidget *part : std::initializer_list<QWidget *>{board->findChild<BoardHeader *>(),
                                                           board->findChild<BoardPanels *>(),
                                                           board->findChild<BoardSections *>()}) {

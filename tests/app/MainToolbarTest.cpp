@@ -2,6 +2,7 @@
 
 #include "app/MainToolbar.h"
 #include "app/SearchHandOver.h"
+#include "appearance/Theme.h"
 #include "support/Waits.h"
 
 #include <QLineEdit>
@@ -27,56 +28,52 @@ QList<QRgb> column(QWidget *bar, int x)
 
 } // namespace
 
-// The toolbar draws its backdrop as any toolbar of a main window does, and
-// follows its palette and size however often it is drawn: the backdrop it
-// keeps is drawn anew for a new look.
-TEST_F(ShellTest, TheToolbarDrawsTheBackdropOfAnyToolbarForItsPaletteAndSize)
+// The toolbar is drawn flat in the window's background with a hairline of
+// the divider along its bottom, as the program's own bars are, not with the
+// style's gradient; and so for every palette and width.
+TEST_F(ShellTest, TheToolbarIsDrawnFlatInThePalettesBackground)
 {
     QMainWindow window;
     auto *bar = new MainToolbar(*navigation, &window);
     window.addToolBar(bar);
-    // An empty bar of the same style, size and palette to compare with.
-    QMainWindow plainWindow;
-    auto *plain = new QToolBar(&plainWindow);
-    plain->setMovable(false);
-    plain->setFloatable(false);
-    plainWindow.addToolBar(plain);
-
-    QPalette dark = window.palette();
-    dark.setColor(QPalette::Window, QColor(0x30, 0x2c, 0x28));
-    dark.setColor(QPalette::Button, QColor(0x40, 0x3a, 0x36));
     struct Case
     {
         const char *look;
         int width;
-        QPalette palette;
+        Palette palette;
     };
     const QList<Case> cases = {
-            {"light", 900, window.palette()},
-            {"dark", 900, dark},
-            {"dark and wider", 1400, dark},
-            {"light again", 1400, window.palette()},
+            {"light", 900, Palette::qLight()},
+            {"dark", 900, Palette::qDark()},
+            {"dark and wider", 1400, Palette::qDark()},
+            {"light again", 1400, Palette::qLight()},
     };
     for (const Case &c : cases) {
-        for (QMainWindow *each : {&window, &plainWindow}) {
-            each->setPalette(c.palette);
-            each->resize(c.width, 300);
-            each->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(each));
-        }
-        bar->setPalette(c.palette);
-        plain->setPalette(c.palette);
-        plain->setFixedHeight(bar->height());
-        ASSERT_EVENTUALLY(plain->size() == bar->size());
-        ASSERT_EQ(bar->width(), c.width) << c.look;
-        // Drawn twice, the second time from what the first kept.
-        for (int round = 0; round < 2; ++round) {
-            // Between the bar's buttons and its search field, the second
-            // beyond where a narrower bar ends.
-            const int search = bar->searchField()->mapTo(bar, QPoint()).x();
-            for (const int x : {bar->dashboardButton()->geometry().right() + 20, search - 10})
-                EXPECT_EQ(column(bar, x), column(plain, x)) << c.look << " " << round << " " << x;
-        }
+        PaletteEnvironment::set(&window, c.palette);
+        window.resize(c.width, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        bar->refresh();
+        ASSERT_EVENTUALLY(bar->width() == c.width);
+        // Past the dashboard button, where no control lies: the bar's own
+        // pixels (a narrow bar leaves only the room between its items).
+        const QList<QWidget *> controls =
+                bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        int x = bar->dashboardButton()->geometry().right() + 1;
+        while (std::any_of(controls.cbegin(), controls.cend(), [x](const QWidget *control) {
+            return control->isVisible() && control->width() > 0 && control->geometry().left() <= x
+                   && control->geometry().right() >= x;
+        }))
+            ++x;
+        ASSERT_LT(x, bar->width()) << c.look;
+        const QList<QRgb> pixels = column(bar, x);
+        // The hairline is one point high, however many pixels that is.
+        const qsizetype hairline = qRound(bar->devicePixelRatioF());
+        ASSERT_GT(pixels.size(), 2 * hairline);
+        for (qsizetype y = 0; y < pixels.size() - hairline; ++y)
+            ASSERT_EQ(QColor(pixels.at(y)).rgb(), c.palette.background.rgb())
+                    << c.look << " y " << y;
+        EXPECT_NE(QColor(pixels.last()).rgb(), c.palette.background.rgb()) << c.look;
     }
 }
 

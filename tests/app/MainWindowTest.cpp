@@ -95,7 +95,11 @@ TEST_F(MainWindowTest, OpensAtItsDefaultSizeWithAMinimum)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Plumora"));
 }
 
-TEST_F(MainWindowTest, ToolbarItemsByPage)
+// Each page shows its items and marks one page as the current one, the
+// right one: the board, the notes or the dashboard on the bar; the drawings
+// and the PDFs by their sidebar tiles, with no bar button on. The board
+// has its own search field, so the bar shows none there.
+TEST_F(MainWindowTest, ToolbarItemsAndTheCurrentPageByPage)
 {
     struct Case
     {
@@ -103,21 +107,67 @@ TEST_F(MainWindowTest, ToolbarItemsByPage)
         bool panels;
         bool panes;
         bool newNote;
-        bool boardChecked;
-        bool notesChecked;
+        bool search;
+        QToolButton *(MainToolbar::*current)() const;
     };
-    for (const Case &c : {Case{"home", false, false, false, true, false},
-                          Case{"dashboard", false, false, false, false, false},
-                          Case{"canva", true, true, false, false, true},
-                          Case{"pdf", true, true, false, false, true},
-                          Case{"notes", true, true, true, false, true}}) {
+    for (const Case &c :
+         {Case{"home", false, false, false, false, &MainToolbar::boardButton},
+          Case{"dashboard", false, false, false, true, &MainToolbar::dashboardButton},
+          Case{"canva", true, true, false, true, nullptr},
+          Case{"pdf", true, true, false, true, nullptr},
+          Case{"notes", true, true, true, true, &MainToolbar::notesButton},
+          Case{"home", false, false, false, false, &MainToolbar::boardButton},
+          Case{"canva", true, true, false, true, nullptr}}) {
         setMode(c.mode);
         EXPECT_EQ(toolbar()->panelsShown(), c.panels) << c.mode;
         EXPECT_EQ(toolbar()->panesShown(), c.panes) << c.mode;
         EXPECT_EQ(toolbar()->newNoteShown(), c.newNote) << c.mode;
-        EXPECT_EQ(toolbar()->boardButton()->isChecked(), c.boardChecked) << c.mode;
-        EXPECT_EQ(toolbar()->notesButton()->isChecked(), c.notesChecked) << c.mode;
+        EXPECT_EQ(toolbar()->searchShown(), c.search) << c.mode;
+        QToolButton *current = c.current ? (toolbar()->*c.current)() : nullptr;
+        int checked = 0;
+        for (QToolButton *button :
+             {toolbar()->boardButton(), toolbar()->notesButton(), toolbar()->dashboardButton()}) {
+            checked += button->isChecked() ? 1 : 0;
+            EXPECT_EQ(button->isChecked(), button == current)
+                    << c.mode << " " << button->text().toStdString();
+        }
+        EXPECT_LE(checked, 1) << c.mode;
+        EXPECT_EQ(toolbar()->currentPageButton(), current) << c.mode;
     }
+    // A click on the page already showing leaves it marked.
+    setMode("home");
+    toolbar()->boardButton()->click();
+    EXPECT_TRUE(toolbar()->boardButton()->isChecked());
+    setMode("dashboard");
+    toolbar()->dashboardButton()->click();
+    EXPECT_EQ(mode(), QStringLiteral("notes"));
+    EXPECT_EQ(toolbar()->currentPageButton(), toolbar()->notesButton());
+}
+
+// The bar draws its buttons as its own: no stock menu arrow, no frame
+// around the checked one, only its faint accent fill.
+TEST_F(MainWindowTest, ToolbarButtonsAreDrawnInTheProgramsLook)
+{
+    setMode("notes");
+    for (QToolButton *button :
+         {toolbar()->boardButton(), toolbar()->notesButton(), toolbar()->dashboardButton(),
+          toolbar()->panesButton(), toolbar()->newNoteButton()})
+        EXPECT_NE(qobject_cast<ToolbarButton *>(button), nullptr) << button->text().toStdString();
+    const Palette palette = window->theme()->palette();
+    const QImage notes = toolbar()->notesButton()->grab().toImage();
+    const QImage board = toolbar()->boardButton()->grab().toImage();
+    // The checked segment's corner pixel inside its rounding is its fill, the
+    // accent faintly over the bar, and the unchecked one's is the bar's.
+    const QPoint inside(toolbar()->notesButton()->width() / 2, 2);
+    const QColor checkedFill = Pixels::at(notes, inside);
+    const QColor plainFill = Pixels::at(board, inside);
+    EXPECT_NE(checkedFill.rgb(), plainFill.rgb());
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+               + std::abs(a.blue() - b.blue());
+    };
+    EXPECT_LT(distance(checkedFill, palette.accent), distance(plainFill, palette.accent))
+            << checkedFill.name().toStdString() << " " << plainFill.name().toStdString();
 }
 
 // A key typed into the search paints no symbol again; going to the

@@ -130,6 +130,15 @@ TEST_F(SidebarClicksTest, ToolTilesSwitchTheWindowToTheirGalleryAndBack)
         EXPECT_EQ(settings.stringValue("homeMode"), test.after) << test.before;
         EXPECT_EQ(settings.boolValue(hideKey), !test.writesHideList) << test.before;
         EXPECT_EQ(tile->isOn(), QString(test.after) != "notes") << test.before;
+        // One page is marked at a time: the list's row only on the notes page.
+        EXPECT_EQ(list().rowState().selectionShown, QString(test.after) == "notes") << test.before;
+    }
+    for (const char *page : {"home", "dashboard", "canva", "pdf", "notes"}) {
+        settings.setString("homeMode", page);
+        const bool notes = QString(page) == "notes";
+        EXPECT_EQ(list().rowState().selectionShown, notes) << page;
+        EXPECT_EQ(view->drawingTile()->isOn(), QString(page) == "canva") << page;
+        EXPECT_EQ(view->pdfTile()->isOn(), QString(page) == "pdf") << page;
     }
 }
 
