@@ -652,8 +652,11 @@ void BoardFolderCard::fillMenu(QMenu *menu)
         guard->setNewFolderRequest(request);
     });
     menu->addSeparator();
-    menu->addAction(sym("pencil"), tr("Rinomina…"), this,
-                    [this, id] { Q_EMIT renameRequested(id); });
+    // Renamed in the folder's own sheet, the one the sidebar opens.
+    menu->addAction(sym("pencil"), tr("Rinomina…"), this, [guard, id] {
+        if (guard)
+            guard->setFolderSettingsID(id);
+    });
     menu->addAction(sym(folder.pinned ? "pin.slash" : "pin"),
                     folder.pinned ? tr("Non fissare") : tr("Fissa in alto"), this, [guard, id] {
                         if (guard)

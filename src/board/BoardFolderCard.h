@@ -100,7 +100,6 @@ public:
     QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
-    void renameRequested(const QUuid &folderID);
     void deleteRequested(const QUuid &folderID);
     void newNoteRequested(const QUuid &folderID);
 

@@ -235,8 +235,6 @@ void BoardSectionBlock::refresh(const QList<FolderNode> &nodes, const QHash<QUui
     // Cards are made when first needed and refilled afterwards.
     while (m_cards.size() < shown) {
         auto *card = new BoardFolderCard(m_context, m_context.routed, m_grid);
-        connect(card, &BoardFolderCard::renameRequested, this,
-                &BoardSectionBlock::folderRenameRequested);
         connect(card, &BoardFolderCard::deleteRequested, this,
                 &BoardSectionBlock::folderDeleteRequested);
         connect(card, &BoardFolderCard::newNoteRequested, this,
@@ -447,8 +445,6 @@ void BoardSections::refresh(const QSet<QString> &collapsed, bool detailed,
                     &BoardSections::showAllToggled);
             connect(block, &BoardSectionBlock::renameRequested, this,
                     &BoardSections::renameRequested);
-            connect(block, &BoardSectionBlock::folderRenameRequested, this,
-                    &BoardSections::folderRenameRequested);
             connect(block, &BoardSectionBlock::folderDeleteRequested, this,
                     &BoardSections::folderDeleteRequested);
             connect(block, &BoardSectionBlock::newNoteRequested, this,

@@ -72,7 +72,6 @@ Q_SIGNALS:
     void collapseToggled(const QUuid &sectionID);
     void showAllToggled(const QUuid &blockKey);
     void renameRequested(const QUuid &sectionID);
-    void folderRenameRequested(const QUuid &folderID);
     void folderDeleteRequested(const QUuid &folderID);
     void newNoteRequested(const QUuid &folderID);
 
@@ -119,7 +118,6 @@ Q_SIGNALS:
     void collapseToggled(const QUuid &sectionID);
     void showAllToggled(const QUuid &blockKey);
     void renameRequested(const QUuid &sectionID);
-    void folderRenameRequested(const QUuid &folderID);
     void folderDeleteRequested(const QUuid &folderID);
     void newNoteRequested(const QUuid &folderID);
 

@@ -1,6 +1,5 @@
 #include "board/HomepageView.h"
 
-#include "appearance/DestructiveQuestion.h"
 #include "appearance/WindowSheet.h"
 #include "board/BoardRules.h"
 #include "folders/EmptyFolderDelete.h"
@@ -16,7 +15,6 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -103,19 +101,16 @@ void HomepageView::askBulkDelete()
     if (n == 0)
         return;
     m_bulkDelete = true;
-    auto *box = new QMessageBox(QMessageBox::Warning, bulkDeleteTitle(), bulkDeleteTitle(),
-                                QMessageBox::NoButton, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *cancel = box->addButton(tr("Annulla"), QMessageBox::RejectRole);
+    auto *box = new QuestionSheet(this);
+    box->setText(bulkDeleteTitle());
+    box->addButton(tr("Annulla"), QuestionSheet::Role::Cancel);
     QPushButton *erase = box->addButton(n == 1 ? tr("Elimina nota")
                                                : tr("Elimina %1 note").arg(Counts::number(n)),
-                                        QMessageBox::DestructiveRole);
-    DestructiveQuestion::keepCancelDefault(box, cancel, erase);
+                                        QuestionSheet::Role::Destructive);
     connect(erase, &QPushButton::clicked, this, &HomepageView::confirmBulkDelete);
-    connect(box, &QMessageBox::finished, this, [this] { m_bulkDelete = false; });
+    connect(box, &QDialog::finished, this, [this] { m_bulkDelete = false; });
     m_dialog = box;
-    WindowSheet::adopt(box);
-    box->open();
+    box->ask();
 }
 
 void HomepageView::confirmBulkDelete()

@@ -177,10 +177,6 @@ void HomepageView::buildPage()
         const std::optional<Notebook> section = m_store.section(id);
         setRenaming(Renaming{Renaming::Kind::Section, id}, section ? section->name : QString());
     });
-    connect(m_sections, &BoardSections::folderRenameRequested, this, [this](const QUuid &id) {
-        const std::optional<Folder> folder = m_store.folder(id);
-        setRenaming(Renaming{Renaming::Kind::Folder, id}, folder ? folder->name : QString());
-    });
     connect(m_sections, &BoardSections::folderDeleteRequested, this, &HomepageView::deleteFolder);
     connect(m_sections, &BoardSections::newNoteRequested, this,
             [this](const QUuid &folderID) { newNote(folderID); });

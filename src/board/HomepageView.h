@@ -7,6 +7,7 @@
 // Its view state lives while it is on screen: hiding it resets everything
 // but its three settings.
 
+#include "appearance/QuestionSheet.h"
 #include "board/BachecaTour.h"
 #include "board/BoardContext.h"
 #include "board/BoardRules.h"
@@ -15,7 +16,6 @@
 #include "store/NoteFilter.h"
 #include "store/NotesChange.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -110,7 +110,7 @@ public:
     BoardSelectionBar *selectionBar() const { return m_bar; }
     HomePeekPanel *peekPanel() const;
     QScrollArea *scrollArea() const { return m_scroll; }
-    QMessageBox *pendingDialog() const { return m_dialog; }
+    QuestionSheet *pendingDialog() const { return m_dialog; }
     const BoardTally &tally() const { return m_tally; }
 
     // Applies pending store changes now (they are otherwise coalesced until
@@ -215,5 +215,5 @@ private:
     TourOverlay *m_tour;
     QPointer<HomePeekPanel> m_peekPanel;
     BoardPeek::UnfilteredRows m_peekRows; // the quick look's last list, for opening it again
-    QPointer<QMessageBox> m_dialog;
+    QPointer<QuestionSheet> m_dialog;
 };

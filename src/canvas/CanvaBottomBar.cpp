@@ -2,10 +2,9 @@
 
 #include "appearance/AccessibleRoles.h"
 #include "appearance/ArrowKeys.h"
-#include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/Theme.h"
-#include "appearance/WindowSheet.h"
 #include "canvas/CanvaExport.h"
 #include "canvas/CanvaOverlay.h"
 #include "canvas/CanvaSession.h"
@@ -14,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -430,7 +428,7 @@ void CanvaBottomBar::exportAs(int format)
                                CanvaExport::Format(format), m_board);
 }
 
-QMessageBox *CanvaBottomBar::clearDialog() const
+QuestionSheet *CanvaBottomBar::clearDialog() const
 {
     return m_clearDialog;
 }
@@ -440,19 +438,15 @@ void CanvaBottomBar::askToClear()
     if (m_clearDialog)
         return;
     // Nothing is cleared, and so nothing written, before the answer.
-    m_clearDialog = new QMessageBox(m_board);
-    m_clearDialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_clearDialog->setIcon(QMessageBox::Warning);
+    m_clearDialog = new QuestionSheet(m_board);
     m_clearDialog->setText(tr("Svuotare il foglio?"));
     m_clearDialog->setInformativeText(
             tr("Tutti gli elementi del disegno vengono tolti. Puoi riaverli con Annulla."));
-    QPushButton *keep = m_clearDialog->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    QPushButton *clear = m_clearDialog->addButton(tr("Svuota"), QMessageBox::DestructiveRole);
-    DestructiveQuestion::keepCancelDefault(m_clearDialog, keep, clear);
-    connect(m_clearDialog, &QMessageBox::finished, this, [this, clear] {
+    m_clearDialog->addButton(tr("Annulla"), QuestionSheet::Role::Cancel);
+    QPushButton *clear = m_clearDialog->addButton(tr("Svuota"), QuestionSheet::Role::Destructive);
+    connect(m_clearDialog, &QDialog::finished, this, [this, clear] {
         if (m_clearDialog && m_clearDialog->clickedButton() == clear)
             m_session.clearAll();
     });
-    WindowSheet::adopt(m_clearDialog);
-    m_clearDialog->open();
+    m_clearDialog->ask();
 }

@@ -6,6 +6,7 @@
 // the trailing end the menu of drawing-wide commands: fit the whole
 // drawing, export as PNG or PDF, clear the sheet after asking.
 
+#include "appearance/QuestionSheet.h"
 #include "canvas/CanvaModel.h"
 #include "canvas/CanvaPanels.h"
 
@@ -18,7 +19,6 @@
 class CanvaSession;
 class QLabel;
 class QMenu;
-class QMessageBox;
 
 // The sheet popover: the sheet colours, the first following the theme, and
 // the four patterns. A choice applies at once and leaves it open.
@@ -78,7 +78,7 @@ public:
     bool isSheetPanelShown() const;
     void toggleSheetPanel();
     // The confirmation of "Svuota il foglio", while it is open.
-    QMessageBox *clearDialog() const;
+    QuestionSheet *clearDialog() const;
 
 private:
     void askToClear();
@@ -99,6 +99,6 @@ private:
     CanvaSymbolButton *m_menuButton;
     QMenu *m_menu = nullptr;
     CanvaSheetPanel *m_sheetPanel = nullptr;
-    QPointer<QMessageBox> m_clearDialog;
+    QPointer<QuestionSheet> m_clearDialog;
     bool m_theme = false;
 };

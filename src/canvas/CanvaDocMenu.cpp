@@ -1,7 +1,7 @@
 #include "canvas/CanvaDocMenu.h"
 
-#include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/Theme.h"
 #include "appearance/WindowSheet.h"
 #include "canvas/CanvaExport.h"
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,7 +23,7 @@ CanvaDialogs::CanvaDialogs(CanvaLibrary &library, QWidget *page)
     , m_renameDialog(new QDialog(page))
     , m_name(new QLineEdit(m_renameDialog))
     , m_renameButton(new QPushButton(tr("Rinomina"), m_renameDialog))
-    , m_deleteDialog(new QMessageBox(page))
+    , m_deleteDialog(new QuestionSheet(page))
 {
     const QString renameTitle = tr("Rinomina il disegno");
     m_renameDialog->setWindowTitle(renameTitle);
@@ -58,16 +57,14 @@ CanvaDialogs::CanvaDialogs(CanvaLibrary &library, QWidget *page)
         m_name->clear();
     });
 
-    m_deleteDialog->setIcon(QMessageBox::Warning);
+    m_deleteDialog->setAttribute(Qt::WA_DeleteOnClose, false);
     // The file goes to the desktop's Trash.
     m_deleteDialog->setInformativeText(tr("Il file va nel Cestino di questo computer."));
-    QPushButton *keep = m_deleteDialog->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    m_deleteButton = m_deleteDialog->addButton(tr("Elimina"), QMessageBox::DestructiveRole);
-    // Return and Escape keep the drawing; only a deliberate click deletes.
-    DestructiveQuestion::keepCancelDefault(m_deleteDialog, keep, m_deleteButton);
+    m_deleteDialog->addButton(tr("Annulla"), QuestionSheet::Role::Cancel);
+    m_deleteButton = m_deleteDialog->addButton(tr("Elimina"), QuestionSheet::Role::Destructive);
     // However it closes, the confirmation forgets its drawing; only
     // "Elimina" deletes it.
-    connect(m_deleteDialog, &QMessageBox::finished, this, [this] {
+    connect(m_deleteDialog, &QDialog::finished, this, [this] {
         const std::optional<CanvaDoc> doc = m_deleting;
         m_deleting.reset();
         if (doc && m_library && m_deleteDialog->clickedButton() == m_deleteButton)
@@ -95,9 +92,7 @@ void CanvaDialogs::confirmDelete(const CanvaDoc &doc)
 {
     m_deleting = doc;
     m_deleteDialog->setText(deleteTitle(doc.title));
-    m_deleteDialog->setWindowTitle(deleteTitle(doc.title));
-    WindowSheet::adopt(m_deleteDialog);
-    m_deleteDialog->open();
+    m_deleteDialog->ask();
 }
 
 namespace CanvaDocMenu {

@@ -17,7 +17,7 @@ class CanvaLibrary;
 class QDialog;
 class QLineEdit;
 class QMenu;
-class QMessageBox;
+class QuestionSheet;
 class QPushButton;
 class QWidget;
 
@@ -40,7 +40,7 @@ public:
     QDialog *renameDialog() const { return m_renameDialog; }
     QLineEdit *nameField() const { return m_name; }
     QPushButton *renameButton() const { return m_renameButton; }
-    QMessageBox *deleteDialog() const { return m_deleteDialog; }
+    QuestionSheet *deleteDialog() const { return m_deleteDialog; }
     QPushButton *deleteButton() const { return m_deleteButton; }
 
     static QString deleteTitle(const QString &title);
@@ -51,7 +51,7 @@ private:
     QDialog *m_renameDialog;
     QLineEdit *m_name;
     QPushButton *m_renameButton;
-    QMessageBox *m_deleteDialog;
+    QuestionSheet *m_deleteDialog;
     QPushButton *m_deleteButton;
     std::optional<CanvaDoc> m_renaming;
     std::optional<CanvaDoc> m_deleting;

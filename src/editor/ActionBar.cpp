@@ -2,12 +2,11 @@
 
 #include "appearance/AccessibleRoles.h"
 #include "appearance/CommandKeys.h"
-#include "appearance/DestructiveQuestion.h"
 #include "appearance/KeyHelp.h"
 #include "appearance/PaperViews.h"
 #include "appearance/PopoverFrame.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/Theme.h"
-#include "appearance/WindowSheet.h"
 #include "editor/SymbolButton.h"
 #include "notelist/NoteInspector.h"
 #include "notelist/NoteListTexts.h"
@@ -17,7 +16,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -310,25 +308,21 @@ void ActionBar::deleteNote()
         m_store.deleteNote(m_noteID);
 }
 
-QMessageBox *ActionBar::askDelete()
+QuestionSheet *ActionBar::askDelete()
 {
     const std::optional<Note> note = m_store.note(m_noteID);
-    auto *alert = new QMessageBox(window());
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Warning);
+    auto *alert = new QuestionSheet(this);
     alert->setText(deleteQuestion(note ? note->displayTitle() : QString()));
     alert->setInformativeText(NoteListTexts::deleteMessage(m_settings));
-    QPushButton *remove = alert->addButton(tr("Elimina nota"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    DestructiveQuestion::keepCancelDefault(alert, cancel, remove);
+    QPushButton *remove = alert->addButton(tr("Elimina nota"), QuestionSheet::Role::Destructive);
+    alert->addButton(tr("Annulla"), QuestionSheet::Role::Cancel);
     Store *store = &m_store;
-    connect(alert, &QMessageBox::buttonClicked, alert,
-            [store, remove, noteID = m_noteID](QAbstractButton *button) {
+    connect(alert, &QuestionSheet::buttonClicked, alert,
+            [store, remove, noteID = m_noteID](QPushButton *button) {
                 if (button == remove)
                     store->deleteNote(noteID);
             });
-    WindowSheet::adopt(alert);
-    alert->open();
+    alert->ask();
     return alert;
 }
 

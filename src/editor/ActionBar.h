@@ -12,7 +12,7 @@
 #include <optional>
 
 class QHBoxLayout;
-class QMessageBox;
+class QuestionSheet;
 class Settings;
 class Store;
 class SymbolButton;
@@ -52,7 +52,7 @@ public:
     // Deletes the note, asking first while "confirmDelete" is on.
     void deleteNote();
     // Shows the confirmation; answering "Elimina nota" deletes the note.
-    QMessageBox *askDelete();
+    QuestionSheet *askDelete();
     static QString deleteQuestion(const QString &displayTitle);
 
     // Follows the note, focus mode and the information panel.

@@ -1,9 +1,8 @@
 #include "folders/EmptyFolderDelete.h"
 
-#include "appearance/WindowSheet.h"
+#include "appearance/QuestionSheet.h"
 #include "store/Store.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -12,25 +11,19 @@ bool EmptyFolderDelete::needsSheet(const Store &store, const QUuid &folderID)
     return store.noteCountDeep(folderID) > 0;
 }
 
-QMessageBox *EmptyFolderDelete::ask(Store &store, const QUuid &folderID, const QString &name,
-                                    QWidget *parent, std::function<void(const QUuid &)> toSheet,
-                                    std::function<void()> deleted)
+QuestionSheet *EmptyFolderDelete::ask(Store &store, const QUuid &folderID, const QString &name,
+                                      QWidget *parent, std::function<void(const QUuid &)> toSheet,
+                                      std::function<void()> deleted)
 {
-    const QString title = QObject::tr("Eliminare “%1”?").arg(name);
-    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    auto *box = new QuestionSheet(parent);
     box->setObjectName(QStringLiteral("deleteConfirmation"));
-    box->setTextFormat(Qt::PlainText);
+    box->setText(QObject::tr("Eliminare “%1”?").arg(name));
     if (const std::optional<QString> message = store.deleteFolderMessage(folderID))
         box->setInformativeText(*message);
-    QPushButton *cancel = box->addButton(QObject::tr("Annulla"), QMessageBox::RejectRole);
+    box->addButton(QObject::tr("Annulla"), QuestionSheet::Role::Cancel);
     QPushButton *destroy =
-            box->addButton(QObject::tr("Elimina cartella"), QMessageBox::DestructiveRole);
+            box->addButton(QObject::tr("Elimina cartella"), QuestionSheet::Role::Destructive);
     destroy->setObjectName(QStringLiteral("confirmDelete"));
-    // Return never deletes: the default is to keep the folder.
-    destroy->setAutoDefault(false);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
     QPointer<Store> guard(&store);
     QObject::connect(destroy, &QPushButton::clicked, box,
                      [guard, folderID, toSheet = std::move(toSheet), deleted = std::move(deleted)] {
@@ -46,7 +39,6 @@ QMessageBox *EmptyFolderDelete::ask(Store &store, const QUuid &folderID, const Q
                          if (deleted)
                              deleted();
                      });
-    WindowSheet::adopt(box);
-    box->open();
+    box->ask();
     return box;
 }

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class QMessageBox;
+class QuestionSheet;
 class QWidget;
 class Store;
 
@@ -24,7 +24,7 @@ bool needsSheet(const Store &store, const QUuid &folderID);
 // folder below it, then deleted runs; if notes arrived meanwhile, toSheet
 // runs instead and nothing is deleted. Return and Escape keep the folder.
 // The question closes and deletes itself.
-QMessageBox *ask(Store &store, const QUuid &folderID, const QString &name, QWidget *parent,
-                 std::function<void(const QUuid &)> toSheet, std::function<void()> deleted = {});
+QuestionSheet *ask(Store &store, const QUuid &folderID, const QString &name, QWidget *parent,
+                   std::function<void(const QUuid &)> toSheet, std::function<void()> deleted = {});
 
 } // namespace EmptyFolderDelete

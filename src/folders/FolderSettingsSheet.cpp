@@ -3,6 +3,7 @@
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/Typography.h"
 #include "folders/EmptyFolderDelete.h"
 #include "model/Counts.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QVBoxLayout>
 

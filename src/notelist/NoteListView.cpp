@@ -2,7 +2,6 @@
 
 #include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
-#include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyRegions.h"
 #include "appearance/MoveMenus.h"
@@ -27,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -513,7 +511,7 @@ void NoteListView::deleteNotes(const QList<QUuid> &chosen)
         removeNow(ids);
         return;
     }
-    QMessageBox *alert = deleteQuestion();
+    QuestionSheet *alert = deleteQuestion();
     if (alert->isVisible())
         alert->close();
     m_confirmIDs = ids;
@@ -522,26 +520,19 @@ void NoteListView::deleteNotes(const QList<QUuid> &chosen)
     m_confirmRemove->setText(ids.size() == 1
                                      ? tr("Elimina nota")
                                      : tr("Elimina %1 note").arg(Counts::number(ids.size())));
-    // An answer given lets the buttons' default go: Cancel takes it again,
-    // and with it the focus as the question opens (not before: the keys
-    // stay where they are until then).
-    m_confirmRemove->setDefault(false);
-    m_confirmCancel->setDefault(true);
-    alert->open();
+    alert->ask();
 }
 
-QMessageBox *NoteListView::deleteQuestion()
+QuestionSheet *NoteListView::deleteQuestion()
 {
     // Built once and asked again each time: a new question is a new set of
     // widgets to style and lay out in the very frame that shows it.
     if (m_confirm)
         return m_confirm;
-    auto *alert = new QMessageBox(this);
-    alert->setTextFormat(Qt::PlainText);
-    alert->setIcon(QMessageBox::Warning);
-    m_confirmCancel = alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    m_confirmRemove = alert->addButton(tr("Elimina nota"), QMessageBox::DestructiveRole);
-    DestructiveQuestion::keepCancelDefault(alert, m_confirmCancel, m_confirmRemove);
+    auto *alert = new QuestionSheet(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_confirmCancel = alert->addButton(tr("Annulla"), QuestionSheet::Role::Cancel);
+    m_confirmRemove = alert->addButton(tr("Elimina nota"), QuestionSheet::Role::Destructive);
     connect(m_confirmRemove, &QAbstractButton::clicked, this, [this] {
         // The notes of this answer, whatever a later question asks about.
         const QList<QUuid> ids = m_confirmIDs;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "appearance/QuestionSheet.h"
 #include "notelist/NoteCardDelegate.h"
 
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -82,7 +82,7 @@ public:
     // How a card is marked now.
     NoteCardMarks marks(const QUuid &noteID) const;
     // The confirmation waiting for an answer, if any.
-    QMessageBox *pendingDelete() const
+    QuestionSheet *pendingDelete() const
     {
         return m_confirm && m_confirm->isVisible() ? m_confirm.data() : nullptr;
     }
@@ -104,7 +104,7 @@ private:
     void askTag();
     void removeNow(const QList<QUuid> &ids);
     // The question asked before a delete, built the first time.
-    QMessageBox *deleteQuestion();
+    QuestionSheet *deleteQuestion();
     void placeBulkBar();
     void showBulkBar(bool shown);
     // Slides the cards' check boxes in or out, and grows or shrinks the dot
@@ -143,7 +143,7 @@ private:
     std::optional<QUuid> m_toggled;
     // The question before a delete, kept hidden between questions, its
     // buttons and the notes it asks about.
-    QPointer<QMessageBox> m_confirm;
+    QPointer<QuestionSheet> m_confirm;
     QPushButton *m_confirmCancel = nullptr;
     QPushButton *m_confirmRemove = nullptr;
     QList<QUuid> m_confirmIDs;

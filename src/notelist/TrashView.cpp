@@ -2,11 +2,10 @@
 
 #include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
-#include "appearance/DestructiveQuestion.h"
 #include "appearance/Icons.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
-#include "appearance/WindowSheet.h"
 #include "notelist/ListButtons.h"
 #include "notelist/TrashList.h"
 #include "platform/Settings.h"
@@ -15,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -189,19 +187,14 @@ void TrashView::confirmEmpty()
 {
     if (m_confirm)
         return;
-    auto *alert = new QMessageBox(this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setTextFormat(Qt::PlainText);
-    alert->setIcon(QMessageBox::Warning);
+    auto *alert = new QuestionSheet(this);
     alert->setText(tr("Eliminare per sempre tutte le note?"));
     alert->setInformativeText(tr("L'operazione non può essere annullata."));
-    QPushButton *cancel = alert->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    QPushButton *all = alert->addButton(tr("Elimina tutte"), QMessageBox::DestructiveRole);
-    DestructiveQuestion::keepCancelDefault(alert, cancel, all);
+    alert->addButton(tr("Annulla"), QuestionSheet::Role::Cancel);
+    QPushButton *all = alert->addButton(tr("Elimina tutte"), QuestionSheet::Role::Destructive);
     connect(all, &QAbstractButton::clicked, this, [this] { m_store.setTrash({}); });
     m_confirm = alert;
-    WindowSheet::adopt(alert);
-    alert->open();
+    alert->ask();
 }
 
 void TrashView::paintEvent(QPaintEvent *)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "appearance/QuestionSheet.h"
 #include "model/Models.h"
 
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -45,7 +45,7 @@ public:
     // The list of the trashed notes, and its rows.
     TrashList *list() const { return m_list; }
     TrashListModel *model() const { return m_model; }
-    QMessageBox *pendingConfirmation() const { return m_confirm; }
+    QuestionSheet *pendingConfirmation() const { return m_confirm; }
 
     void restore(const QUuid &id);
     // The row's button: restores at once and animates the row away.
@@ -74,5 +74,5 @@ private:
     QWidget *m_emptyState;
     TrashListModel *m_model;
     TrashList *m_list;
-    QPointer<QMessageBox> m_confirm; // lets go by itself when the question goes
+    QPointer<QuestionSheet> m_confirm; // lets go by itself when the question goes
 };

@@ -1,6 +1,6 @@
 #include "pdf/PDFDialogs.h"
 
-#include "appearance/DestructiveQuestion.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/WindowSheet.h"
 #include "pdf/PDFImportJob.h"
 
@@ -80,20 +80,19 @@ QString deleteTitle(const QString &title)
     return tr("Eliminare “%1”?").arg(title);
 }
 
-QMessageBox *openDelete(QWidget *parent, const QString &title, std::function<void()> remove)
+QuestionSheet *openDelete(QWidget *parent, const QString &title, std::function<void()> remove)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, deleteTitle(title), deleteTitle(title),
-                                QMessageBox::NoButton, parent);
+    auto *box = new QuestionSheet(parent);
     box->setObjectName(QStringLiteral("pdfDelete"));
+    box->setText(deleteTitle(title));
     box->setInformativeText(tr("Il file va nel Cestino di questo computer."));
-    QPushButton *cancel = box->addButton(tr("Annulla"), QMessageBox::RejectRole);
-    QPushButton *confirm = box->addButton(tr("Elimina"), QMessageBox::DestructiveRole);
-    DestructiveQuestion::keepCancelDefault(box, cancel, confirm);
+    box->addButton(tr("Annulla"), QuestionSheet::Role::Cancel);
+    QPushButton *confirm = box->addButton(tr("Elimina"), QuestionSheet::Role::Destructive);
     QObject::connect(confirm, &QPushButton::clicked, box, [remove = std::move(remove)] {
         if (remove)
             remove();
     });
-    openSheet(box);
+    box->ask();
     return box;
 }
 

@@ -11,6 +11,7 @@
 class PDFImportJob;
 class QDialog;
 class QMessageBox;
+class QuestionSheet;
 class QWidget;
 struct PDFImportReport;
 
@@ -22,7 +23,7 @@ QDialog *openRename(QWidget *parent, const QString &title,
                     std::function<void(const QString &)> rename);
 
 // "Eliminare “title”?"; "Elimina" runs remove, "Annulla" does nothing.
-QMessageBox *openDelete(QWidget *parent, const QString &title, std::function<void()> remove);
+QuestionSheet *openDelete(QWidget *parent, const QString &title, std::function<void()> remove);
 QString deleteTitle(const QString &title);
 
 // An operation on a document failed; the message says why.

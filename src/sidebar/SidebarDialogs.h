@@ -1,9 +1,9 @@
 #pragma once
 
+#include "appearance/QuestionSheet.h"
 #include "model/Models.h"
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -70,7 +70,7 @@ public:
     // The dialog on screen, if any.
     SidebarPrompt *current() const { return m_current; }
     // The question before an empty folder is deleted, while it is shown.
-    QMessageBox *folderQuestion() const { return m_folderQuestion; }
+    QuestionSheet *folderQuestion() const { return m_folderQuestion; }
 
 private:
     void renamingSectionChanged();
@@ -81,7 +81,7 @@ private:
     Store &m_store;
     QPointer<QWidget> m_host;
     QPointer<SidebarPrompt> m_current;
-    QPointer<QMessageBox> m_folderQuestion;
+    QPointer<QuestionSheet> m_folderQuestion;
     std::optional<QUuid> m_sectionPromptFor;
     std::optional<QUuid> m_folderPromptFor;
 };

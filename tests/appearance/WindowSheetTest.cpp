@@ -1,6 +1,6 @@
 #include "appearance/WindowSheet.h"
 
-#include "appearance/DestructiveQuestion.h"
+#include "appearance/QuestionSheet.h"
 #include "support/Waits.h"
 
 #include <QAction>
@@ -225,18 +225,16 @@ TEST(WindowSheet, AQuestionFromAControlIsASheetOfItsWindowThatOpensOnCancel)
     field->setFocus();
 
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
-        auto *box = new QMessageBox(panel);
-        box->setAttribute(Qt::WA_DeleteOnClose);
+        auto *box = new QuestionSheet(panel);
         box->setText(QStringLiteral("Eliminare “Alfa”?"));
         QPushButton *remove =
-                box->addButton(QStringLiteral("Elimina"), QMessageBox::DestructiveRole);
-        QPushButton *cancel = box->addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
-        DestructiveQuestion::keepCancelDefault(box, cancel, remove);
+                box->addButton(QStringLiteral("Elimina"), QuestionSheet::Role::Destructive);
+        QPushButton *cancel =
+                box->addButton(QStringLiteral("Annulla"), QuestionSheet::Role::Cancel);
         int removed = 0;
         QObject::connect(remove, &QAbstractButton::clicked, [&removed] { ++removed; });
-        WindowSheet::adopt(box);
-        const QPointer<QMessageBox> asked = box;
-        box->open();
+        const QPointer<QuestionSheet> asked = box;
+        box->ask();
 
         EXPECT_FALSE(box->isWindow());
         EXPECT_EQ(box->parentWidget(), &window);

@@ -13,6 +13,7 @@
 #include "notelist/FilterChips.h"
 #include "store/NoteSearch.h"
 
+#include <QInputDialog>
 #include <QMenu>
 
 namespace {
@@ -367,6 +368,12 @@ TEST_F(BoardGridFixture, FolderMenuMovesBetweenSectionsWhereItCan)
     EXPECT_FALSE(store->newFolderRequest()->sectionID.has_value());
     actionNamed(menu, "Fissa in alto")->trigger();
     EXPECT_TRUE(store->folder(casa)->pinned);
+    // The folder is renamed in its own sheet, as from the sidebar, not in a
+    // stock prompt.
+    actionNamed(menu, "Rinomina…")->trigger();
+    EXPECT_EQ(store->folderSettingsID(), casa);
+    EXPECT_TRUE(block(quaderno)->window()->findChildren<QInputDialog *>().isEmpty());
+    store->setFolderSettingsID(std::nullopt);
     sections->actions().first()->trigger();
     EXPECT_EQ(store->sectionID(casa), archivio);
 

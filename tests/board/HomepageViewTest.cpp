@@ -21,7 +21,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -334,7 +333,7 @@ TEST_F(BoardFixture, ReturnAndEscapeInTheDeleteQuestionsKeepEverything)
     view.selection().setActive(true);
     view.selection().toggle(beta);
     const auto answer = [&view](Qt::Key key) {
-        QMessageBox *box = view.pendingDialog();
+        QuestionSheet *box = view.pendingDialog();
         EXPECT_NE(box, nullptr);
         if (!box)
             return;

@@ -3,6 +3,7 @@
 #include "appearance/Gallery.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/WindowSheet.h"
 #include "canvas/CanvaDocCard.h"
 #include "canvas/CanvaDocMenu.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -382,7 +381,7 @@ TEST_F(CanvaPanelsTest, TheBottomBarZoomsUndoesAndClearsAfterAsking)
     EXPECT_TRUE(menuItem(u"Svuota il foglio"_s)->isEnabled());
     // Clearing asks first; nothing changes, nothing is written, until then.
     menuItem(u"Svuota il foglio"_s)->trigger();
-    QMessageBox *ask = bar().clearDialog();
+    QuestionSheet *ask = bar().clearDialog();
     ASSERT_NE(ask, nullptr);
     EXPECT_NE(WindowSheet::of(ask), nullptr);
     EXPECT_EQ(session().elements().size(), 2);

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "appearance/QuestionSheet.h"
 
 #include "appearance/SectionLabel.h"
 #include "appearance/TagChips.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -294,7 +294,7 @@ TEST_F(EditorPartsTest, FooterTexts)
 
 namespace {
 
-void answer(QMessageBox *alert, const QString &button)
+void answer(QuestionSheet *alert, const QString &button)
 {
     for (QAbstractButton *each : alert->buttons()) {
         if (each->text() == button) {
@@ -326,7 +326,7 @@ TEST_F(EditorPartsTest, TheDeleteConfirmationStatesTheRetentionInForce)
             settings.remove(QStringLiteral("trashDays"));
         else
             settings.setValue(QStringLiteral("trashDays"), c.days);
-        QMessageBox *alert = bar.askDelete();
+        QuestionSheet *alert = bar.askDelete();
         EXPECT_EQ(alert->text(), QStringLiteral("Eliminare “Nota 2”?"));
         EXPECT_EQ(alert->informativeText(), c.says);
         answer(alert, QStringLiteral("Annulla"));
@@ -355,7 +355,7 @@ TEST_F(EditorPartsTest, ReturnAndEscapeInTheDeleteQuestionKeepTheNote)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
-        QPointer<QMessageBox> alert = bar->askDelete();
+        QPointer<QuestionSheet> alert = bar->askDelete();
         EXPECT_FALSE(alert->isWindow());
         EXPECT_NE(WindowSheet::of(alert), nullptr);
         ASSERT_NE(alert->defaultButton(), nullptr);

@@ -1,11 +1,11 @@
 #include "FoldersFixture.h"
 
+#include "appearance/QuestionSheet.h"
 #include "folders/FolderSettingsSheet.h"
 #include "model/Pastels.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -151,7 +151,7 @@ TEST_F(FolderSettingsSheetTest, DeletingAnEmptyFolderAsksAndReturnKeepsIt)
     FolderSettingsSheet *sheet = open(archivio);
     sheet->nameField()->setText(QStringLiteral("Archivio vecchio"));
     sheet->deleteButton()->click();
-    auto *box = qobject_cast<QMessageBox *>(sheet->confirmation());
+    auto *box = qobject_cast<QuestionSheet *>(sheet->confirmation());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Eliminare “Archivio vecchio”?"));
     EXPECT_TRUE(box->informativeText().isEmpty()); // no subfolders, no notes
@@ -160,7 +160,7 @@ TEST_F(FolderSettingsSheetTest, DeletingAnEmptyFolderAsksAndReturnKeepsIt)
     EXPECT_TRUE(handedOver.isEmpty());
 
     sheet->deleteButton()->click();
-    box = qobject_cast<QMessageBox *>(sheet->confirmation());
+    box = qobject_cast<QuestionSheet *>(sheet->confirmation());
     box->findChild<QPushButton *>(QStringLiteral("confirmDelete"))->click();
     EXPECT_FALSE(store->folder(archivio).has_value());
     EXPECT_FALSE(dialogOpen());

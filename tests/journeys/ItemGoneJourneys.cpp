@@ -81,8 +81,8 @@ bool clickMessageButton(const QString &text)
 {
     if (!QTest::qWaitFor([] { return !shownMessages().isEmpty(); }, 5000))
         return false;
-    for (QMessageBox *box : shownMessages()) {
-        for (QAbstractButton *button : box->buttons()) {
+    for (const ShownMessage &message : shownMessages()) {
+        for (QAbstractButton *button : message.buttons) {
             if (button->text() == text) {
                 QTest::mouseClick(button, Qt::LeftButton);
                 return true;

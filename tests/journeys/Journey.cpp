@@ -6,6 +6,7 @@
 #include "app/MessageBar.h"
 #include "app/QuitGuard.h"
 #include "app/ShellKeys.h"
+#include "appearance/QuestionSheet.h"
 #include "canvas/CanvaLibrary.h"
 #include "editor/EditorView.h"
 #include "editor/TagEditor.h"
@@ -538,16 +539,23 @@ void Journey::expectNotesAsBefore(const Library &library) const
     }
 }
 
-QList<QMessageBox *> shownMessages()
+QList<ShownMessage> shownMessages()
 {
-    QList<QMessageBox *> shown;
+    QList<ShownMessage> shown;
     for (QWidget *top : QApplication::topLevelWidgets()) {
-        QList<QMessageBox *> boxes = top->findChildren<QMessageBox *>();
-        if (auto *box = qobject_cast<QMessageBox *>(top))
-            boxes.append(box);
-        for (QMessageBox *box : std::as_const(boxes)) {
-            if (box->isVisible())
-                shown.append(box);
+        QList<QDialog *> dialogs = top->findChildren<QDialog *>();
+        if (auto *dialog = qobject_cast<QDialog *>(top))
+            dialogs.append(dialog);
+        for (QDialog *dialog : std::as_const(dialogs)) {
+            if (!dialog->isVisible())
+                continue;
+            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                shown.append({box, box->text(), box->buttons()});
+            } else if (auto *question = qobject_cast<QuestionSheet *>(dialog)) {
+                const QList<QPushButton *> buttons = question->buttons();
+                shown.append({question, question->text(),
+                              QList<QAbstractButton *>(buttons.cbegin(), buttons.cend())});
+            }
         }
     }
     return shown;
@@ -555,8 +563,8 @@ QList<QMessageBox *> shownMessages()
 
 void Journey::expectNoComplaint() const
 {
-    for (QMessageBox *box : shownMessages())
-        ADD_FAILURE() << "a message shows: " << box->text().toStdString();
+    for (const ShownMessage &message : shownMessages())
+        ADD_FAILURE() << "a message shows: " << message.text.toStdString();
     for (MessageBar *bar : window()->findChildren<MessageBar *>()) {
         if (bar->isVisible())
             ADD_FAILURE() << "a bar shows: " << bar->metaObject()->className();

@@ -27,6 +27,8 @@ class NoteDetailArea;
 class NoteTextView;
 class PDFLibrary;
 class PDFReaderView;
+class QAbstractButton;
+class QDialog;
 class QMessageBox;
 class QMimeData;
 class Store;
@@ -150,8 +152,17 @@ private:
     std::unique_ptr<PlumoraApp> m_app;
 };
 
-// The message boxes showing, as sheets inside windows or as windows.
-QList<QMessageBox *> shownMessages();
+// A question or message showing: a stock message box or one of the
+// program's question sheets, with its text and its buttons.
+struct ShownMessage
+{
+    QDialog *dialog = nullptr;
+    QString text;
+    QList<QAbstractButton *> buttons;
+};
+
+// The messages showing, as sheets inside windows or as windows.
+QList<ShownMessage> shownMessages();
 
 // A library of a few notes in a folder of a section, one in the inbox and
 // one in the trash: fixed ids, the numbers of the notes' fixture ids.

@@ -47,8 +47,8 @@ PanePicker *pickerIn(NoteDetailArea *area, int pane)
 
 QAbstractButton *messageButton(const QString &text)
 {
-    for (QMessageBox *box : shownMessages()) {
-        for (QAbstractButton *button : box->buttons()) {
+    for (const ShownMessage &message : shownMessages()) {
+        for (QAbstractButton *button : message.buttons) {
             if (button->text() == text)
                 return button;
         }

@@ -6,6 +6,7 @@
 #include "appearance/KeyFocus.h"
 #include "appearance/WindowSheet.h"
 
+#include "appearance/QuestionSheet.h"
 #include "appearance/SortMenu.h"
 #include "model/Counts.h"
 #include "notelist/BulkBar.h"
@@ -19,7 +20,6 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -317,7 +317,7 @@ TEST_F(NoteListViewTest, DeletingAsksWhileConfirmDeleteIsOnAndNamesTheRetention)
     click(a);
     view().list()->setFocus();
     key(Qt::Key_Delete);
-    QMessageBox *alert = view().pendingDelete();
+    QuestionSheet *alert = view().pendingDelete();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("Eliminare “Alfa”?"));
     EXPECT_EQ(alert->informativeText(),
@@ -334,7 +334,7 @@ TEST_F(NoteListViewTest, ReturnAndEscapeKeepTheNotesAndGoneNotesAreNotAskedAbout
 {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         view().deleteNotes({a, b});
-        QMessageBox *alert = view().pendingDelete();
+        QuestionSheet *alert = view().pendingDelete();
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->text(), QStringLiteral("Eliminare 2 note?"));
         EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Annulla"));
@@ -396,12 +396,12 @@ TEST_F(NoteListViewTest, TheDeleteQuestionAskedAgainAnswersForItsOwnNotes)
              Answer::Delete,
              {a, b, c}},
     };
-    QMessageBox *first = nullptr;
+    QuestionSheet *first = nullptr;
     view().list()->setFocus();
     ASSERT_EVENTUALLY(view().list()->hasFocus());
     for (const Ask &ask : asks) {
         view().deleteNotes(ask.notes);
-        QMessageBox *alert = view().pendingDelete();
+        QuestionSheet *alert = view().pendingDelete();
         ASSERT_NE(alert, nullptr) << ask.question.toStdString();
         if (!first)
             first = alert;

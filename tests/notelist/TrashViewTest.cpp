@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -175,7 +174,7 @@ TEST_F(TrashViewTest, RestoresPurgesAndEmptiesAfterConfirmation)
     EXPECT_FALSE(store->note(fixture::id(203)).has_value());
 
     trash->emptyButton()->click();
-    QMessageBox *alert = trash->pendingConfirmation();
+    QuestionSheet *alert = trash->pendingConfirmation();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("Eliminare per sempre tutte le note?"));
     alert->reject();
@@ -243,7 +242,7 @@ TEST_F(TrashViewTest, ReturnAndEscapeInTheEmptyQuestionKeepTheTrash)
     const auto trash = makeView();
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         trash->emptyButton()->click();
-        QMessageBox *alert = trash->pendingConfirmation();
+        QuestionSheet *alert = trash->pendingConfirmation();
         ASSERT_NE(alert, nullptr);
         EXPECT_FALSE(alert->isWindow());
         EXPECT_NE(WindowSheet::of(alert), nullptr);
@@ -254,7 +253,7 @@ TEST_F(TrashViewTest, ReturnAndEscapeInTheEmptyQuestionKeepTheTrash)
     }
     // Even where it has the focus, the destructive button takes no Return.
     trash->emptyButton()->click();
-    QMessageBox *alert = trash->pendingConfirmation();
+    QuestionSheet *alert = trash->pendingConfirmation();
     ASSERT_NE(alert, nullptr);
     QAbstractButton *all = nullptr;
     for (QAbstractButton *button : alert->buttons()) {

@@ -1,5 +1,6 @@
 #include "PDFHomeFixture.h"
 
+#include "appearance/QuestionSheet.h"
 #include "appearance/SortMenu.h"
 #include "pdf/PDFDialogs.h"
 #include "pdf/PDFReaderView.h"
@@ -258,7 +259,7 @@ TEST_F(PDFHomeTest, DeleteAsksThenTrashesAndOpensTheNextMostRecent)
     ASSERT_EQ(home->openID(), contract.id);
 
     home->askDelete(contract.id);
-    QMessageBox *box = shown(QStringLiteral("pdfDelete"));
+    QuestionSheet *box = shown<QuestionSheet>(QStringLiteral("pdfDelete"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Eliminare “Contratto”?"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("Il file va nel Cestino di questo computer."));
@@ -266,19 +267,19 @@ TEST_F(PDFHomeTest, DeleteAsksThenTrashesAndOpensTheNextMostRecent)
     EXPECT_EQ(library->items().size(), 3);
 
     home->askDelete(contract.id);
-    button(shown(QStringLiteral("pdfDelete")), QStringLiteral("Elimina"))->click();
+    button(shown<QuestionSheet>(QStringLiteral("pdfDelete")), QStringLiteral("Elimina"))->click();
     EXPECT_EQ(trashed, QStringList{library->url(contract.id)});
     EXPECT_EQ(library->items().size(), 2);
     EXPECT_EQ(openText(), idText(older.id));
 
     // Deleting a PDF that is not open keeps the open one.
     home->askDelete(oldest.id);
-    button(shown(QStringLiteral("pdfDelete")), QStringLiteral("Elimina"))->click();
+    button(shown<QuestionSheet>(QStringLiteral("pdfDelete")), QStringLiteral("Elimina"))->click();
     EXPECT_EQ(openText(), idText(older.id));
 
     // The last one leaves nothing open.
     home->askDelete(older.id);
-    button(shown(QStringLiteral("pdfDelete")), QStringLiteral("Elimina"))->click();
+    button(shown<QuestionSheet>(QStringLiteral("pdfDelete")), QStringLiteral("Elimina"))->click();
     EXPECT_EQ(openText(), QString());
     EXPECT_TRUE(home->showsEmptyState());
 }
@@ -290,7 +291,7 @@ TEST_F(PDFHomeTest, APDFTheTrashRefusesStaysWithAMessage)
     makeHome();
     trashWorks = false;
     home->askDelete(item.id);
-    button(shown(QStringLiteral("pdfDelete")), QStringLiteral("Elimina"))->click();
+    button(shown<QuestionSheet>(QStringLiteral("pdfDelete")), QStringLiteral("Elimina"))->click();
     QMessageBox *failure = shown(QStringLiteral("pdfFailure"));
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->text(), QStringLiteral("Il PDF non è stato eliminato"));

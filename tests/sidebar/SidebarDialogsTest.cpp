@@ -1,11 +1,11 @@
 #include "SidebarFixture.h"
 
+#include "appearance/QuestionSheet.h"
 #include "sidebar/SidebarDialogs.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 class SidebarDialogsTest : public SidebarFixture
@@ -106,11 +106,11 @@ TEST_F(SidebarDialogsTest, DeletingAFolderAsksOnlyWhenNoNoteIsBelowIt)
 {
     showView();
     const auto question = [this] {
-        QMessageBox *box = view->dialogs()->folderQuestion();
+        QuestionSheet *box = view->dialogs()->folderQuestion();
         EXPECT_TRUE(box);
         return box;
     };
-    const auto button = [](QMessageBox *box, const QString &text) {
+    const auto button = [](QuestionSheet *box, const QString &text) {
         for (QAbstractButton *candidate : box->buttons()) {
             if (candidate->text() == text)
                 return candidate;
@@ -120,7 +120,7 @@ TEST_F(SidebarDialogsTest, DeletingAFolderAsksOnlyWhenNoNoteIsBelowIt)
     // Sparse is empty and has no sub-folder: a question with no message,
     // which Return answers by keeping the folder.
     view->dialogs()->deleteFolder(*store->folder(sparse));
-    QMessageBox *box = question();
+    QuestionSheet *box = question();
     EXPECT_EQ(box->text(), "Eliminare “Sparse”?");
     EXPECT_TRUE(box->informativeText().isEmpty());
     QTest::keyClick(box, Qt::Key_Return);
