@@ -137,9 +137,10 @@ TEST_F(NoteListViewTest, TheRisingBulkBarIsDrawnOnce)
     click(c, Qt::ControlModifier);
     ASSERT_TRUE(bar->isVisible());
     ASSERT_EVENTUALLY(bar->graphicsEffect() == nullptr);
-    ASSERT_GT(seen.moves, 4) << "the rise is seen in several frames";
-    // Once into the picture, and once plainly when the bar has arrived.
+    // Once into the picture, and once plainly when the bar has arrived,
+    // however many frames the rise took on this machine.
     EXPECT_LE(seen.paints, 3);
+    EXPECT_GT(seen.moves, seen.paints) << "not drawn again on each frame of the rise";
 }
 
 TEST_F(NoteListViewTest, CommandClickOnTheSelectedNoteSelectsItAlone)

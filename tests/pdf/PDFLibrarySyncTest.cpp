@@ -50,7 +50,8 @@ protected:
     std::set<QString> namesOnDisk(const QString &path) const
     {
         std::set<QString> names;
-        for (const PDFAnnotation &annotation : PDFAnnotationFile::read(path)->at(0).annotations)
+        const std::optional<QList<PDFPageAnnotations>> pages = PDFAnnotationFile::read(path);
+        for (const PDFAnnotation &annotation : pages->at(0).annotations)
             names.insert(annotation.name);
         return names;
     }
