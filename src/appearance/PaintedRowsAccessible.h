@@ -85,58 +85,63 @@ protected:
     int m_row;
 };
 
+// What every list of painted rows does alike, apart from making its rows:
+// it keeps one interface per row a reader asked for, and follows the view
+// so that an interface always stands for the same line. When rows come,
+// go or move, the interfaces made so far are dropped (readers are told they
+// went and that the list changed) and made anew when asked; a changed row
+// tells its new name and states; the row the keys leave says it lost the
+// focus.
+class PaintedRowsAccessibleBase : public QAccessibleWidget
+{
+public:
+    explicit PaintedRowsAccessibleBase(QAbstractItemView *view);
+    ~PaintedRowsAccessibleBase() override;
+
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *focusChild() const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
+    // While a row has the keys, it is the one focused, not the list.
+    QAccessible::State state() const override;
+
+    // Tells readers the states of the rows made so far, for views whose
+    // rows show a state kept outside their model (a selection).
+    static void tellStates(QAbstractItemView *view);
+
+protected:
+    virtual QAccessibleInterface *makeRow(int row) const = 0;
+
+private:
+    QAbstractItemView *itemView() const;
+    void forgetRows();
+    void tellRowsChanged();
+    void tellChanged(int first, int last, bool names);
+    void followCurrent();
+    void tellCurrent();
+    void tellFocusLeft();
+
+    friend class PaintedRowsFollow;
+    mutable QHash<int, QAccessible::Id> m_rows;
+    QPointer<QObject> m_follow;
+    int m_focusedRow = -1;
+};
+
 // A list view whose rows are painted, as readers meet it: a list whose
 // children are its rows. Each row's interface, Row(view, row), is made the
-// first time a reader asks for it and kept until the list goes; it finds its
-// row again in the view's model each time it is asked.
+// first time a reader asks for it.
 template<typename View, typename Row>
-class PaintedRowsAccessible : public QAccessibleWidget
+class PaintedRowsAccessible : public PaintedRowsAccessibleBase
 {
 public:
     explicit PaintedRowsAccessible(View *view)
-        : QAccessibleWidget(view, QAccessible::List)
+        : PaintedRowsAccessibleBase(view)
     { }
 
-    ~PaintedRowsAccessible() override
+protected:
+    QAccessibleInterface *makeRow(int row) const override
     {
-        for (const QAccessible::Id id : std::as_const(m_rows))
-            QAccessible::deleteAccessibleInterface(id);
+        return new Row(static_cast<View *>(widget()), row);
     }
-
-    int childCount() const override { return view()->model()->rowCount(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        const auto found = m_rows.constFind(index);
-        if (found != m_rows.cend())
-            return QAccessible::accessibleInterface(*found);
-        auto *row = new Row(view(), index);
-        m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-        return row;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        const QModelIndex current = view()->currentIndex();
-        return view()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QPoint local = view()->viewport()->mapFromGlobal(QPoint(x, y));
-        const QModelIndex index = view()->indexAt(local);
-        return index.isValid() ? child(index.row()) : nullptr;
-    }
-
-private:
-    View *view() const { return static_cast<View *>(widget()); }
-
-    mutable QHash<int, QAccessible::Id> m_rows;
 };

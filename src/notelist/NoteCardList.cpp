@@ -1,6 +1,7 @@
 #include "notelist/NoteCardList.h"
 
 #include "appearance/KeyFocus.h"
+#include "appearance/PaintedRowsAccessible.h"
 #include "appearance/Theme.h"
 #include "appearance/ThinScrollBars.h"
 #include "appearance/Typography.h"
@@ -29,6 +30,67 @@ namespace {
 // A card's hover fill eases in and out over this long.
 constexpr int cardHoverMs = 120;
 
+// One line of the list as readers meet it: a card, a group's heading or
+// the line that says a group is empty. The open note's card and the cards
+// chosen together are selected.
+class NoteCardAccessible : public PaintedRowAccessible<NoteCardList>
+{
+public:
+    using PaintedRowAccessible::PaintedRowAccessible;
+
+    QAccessible::Role role() const override
+    {
+        if (!isValid())
+            return QAccessible::NoRole;
+        switch (kind()) {
+        case NoteListRow::Kind::Note:
+        case NoteListRow::Kind::GroupNote:
+            return QAccessible::ListItem;
+        case NoteListRow::Kind::SubfolderHeading:
+        case NoteListRow::Kind::GroupHeader:
+            return QAccessible::Heading;
+        case NoteListRow::Kind::GroupEmpty:
+            return QAccessible::StaticText;
+        }
+        return QAccessible::ListItem;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = shownState();
+        if (state.invalid)
+            return state;
+        if (kind() == NoteListRow::Kind::Note || kind() == NoteListRow::Kind::GroupNote) {
+            const QUuid id = index().data(NoteListModel::IdRole).toUuid();
+            const Store &store = m_view->store();
+            state.selectable = true;
+            state.selected = store.selectedNoteID() == id || store.multiSelection().contains(id);
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override { return {}; }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    void doAction(const QString &) override { }
+
+private:
+    NoteListRow::Kind kind() const
+    {
+        return NoteListRow::Kind(index().data(NoteListModel::KindRole).toInt());
+    }
+};
+
+using NoteCardListAccessible = PaintedRowsAccessible<NoteCardList, NoteCardAccessible>;
+
+QAccessibleInterface *noteCardListAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("NoteCardList")) {
+        if (auto *view = qobject_cast<NoteCardList *>(object))
+            return new NoteCardListAccessible(view);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate *delegate,
@@ -39,6 +101,11 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     , m_delegate(delegate)
     , m_hoverFade(new QVariantAnimation(this))
 {
+    static const bool described = [] {
+        QAccessible::installFactory(&noteCardListAccessible);
+        return true;
+    }();
+    Q_UNUSED(described);
     setModel(model);
     setItemDelegate(delegate);
     followRowKinds();
@@ -58,8 +125,11 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     // The keys move the open note, whose card wears the ring and is the
     // line readers hear of.
     KeyFocus::marksItself(this);
+    connect(&m_store, &Store::multiSelectionChanged, this,
+            [this] { PaintedRowsAccessibleBase::tellStates(this); });
     connect(&m_store, &Store::selectedNoteIDChanged, this, [this] {
         followSelectedNote();
+        PaintedRowsAccessibleBase::tellStates(this);
         // The ring leaves the list for the card, or the other way round.
         if (KeyFocus::shows(this))
             viewport()->update();

@@ -23,6 +23,7 @@ public:
                  QWidget *parent = nullptr);
 
     NoteListModel *listModel() const { return m_model; }
+    const Store &store() const { return m_store; }
     // What a key press does; returns whether it was handled.
     void setKeyHandler(std::function<bool(QKeyEvent *)> handler) { m_keys = std::move(handler); }
     // Room under the last row (for the bulk bar).

@@ -512,7 +512,6 @@ void TrashList::focusInEvent(QFocusEvent *event)
     QListView::focusInEvent(event);
     if (KeyFocus::shows(this) && currentIndex().isValid())
         scrollTo(currentIndex());
-    announceCurrent();
 }
 
 void TrashList::focusOutEvent(QFocusEvent *event)
@@ -521,27 +520,10 @@ void TrashList::focusOutEvent(QFocusEvent *event)
     viewport()->update();
 }
 
-void TrashList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QListView::currentChanged(current, previous);
-    announceCurrent();
-}
-
 void TrashList::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
 {
     // The keys stay where they were, on the row that comes up.
     const int current = currentIndex().row();
     m_currentGoing = current >= start && current <= end ? start : -1;
     QListView::rowsAboutToBeRemoved(parent, start, end);
-}
-
-void TrashList::announceCurrent()
-{
-    // Readers hear of the row the keys are on.
-    const QModelIndex current = currentIndex();
-    if (current.isValid() && hasFocus() && QAccessible::isActive()) {
-        QAccessibleEvent focused(this, QAccessible::Focus);
-        focused.setChild(current.row());
-        QAccessible::updateAccessibility(&focused);
-    }
 }

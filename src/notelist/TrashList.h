@@ -116,7 +116,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void leaveEvent(QEvent *event) override;
 
@@ -138,7 +137,6 @@ private:
     void endLeaving();
     // The row whose button is under the point, or -1.
     int buttonAt(const QPoint &point) const;
-    void announceCurrent();
 
     TrashListModel *m_model;
     TrashRowDelegate *m_delegate;

@@ -3,6 +3,7 @@
 #include "appearance/Animations.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
+#include "appearance/PaintedRowsAccessible.h"
 #include "appearance/SectionLabel.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -17,7 +18,6 @@
 #include "store/Folds.h"
 #include "store/Store.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -97,6 +97,8 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
     setViewportMargins(0, 0, 0, 16);
 
     connect(&m_store, &Store::sidebarSelectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_store, &Store::sidebarSelectionChanged, this,
+            [this] { PaintedRowsAccessibleBase::tellStates(this); });
     connect(&SidebarHover::shared(), &SidebarHover::keyChanged, viewport(),
             qOverload<>(&QWidget::update));
     // The line before a folder is drawn above its row, over the one before.
@@ -562,24 +564,6 @@ void SidebarListView::focusInEvent(QFocusEvent *event)
         setCurrentIndex(m_model->index(start));
     }
     QListView::focusInEvent(event);
-    announceCurrent();
-}
-
-void SidebarListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QListView::currentChanged(current, previous);
-    announceCurrent();
-}
-
-void SidebarListView::announceCurrent()
-{
-    // Readers hear of the line the keys are on.
-    const QModelIndex current = currentIndex();
-    if (current.isValid() && hasFocus() && QAccessible::isActive()) {
-        QAccessibleEvent focused(this, QAccessible::Focus);
-        focused.setChild(current.row());
-        QAccessible::updateAccessibility(&focused);
-    }
 }
 
 void SidebarListView::followPointer()

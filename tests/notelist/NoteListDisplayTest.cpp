@@ -18,6 +18,8 @@
 #include "notelist/NoteCardList.h"
 #include "notelist/NoteListHeader.h"
 
+#include <QAccessible>
+#include <QHash>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -328,6 +330,72 @@ TEST_F(NoteListViewTest, EveryControlIsNamedInWords)
     ASSERT_TRUE(view().filterChips()->isVisible());
     ASSERT_TRUE(view().bulkBar()->isVisible());
     EXPECT_EQ(unnamedControls(&view()), QStringList());
+}
+
+// A reader walking the list after notes came and went meets every line as
+// it is shown: its title, a card as an item selected while its note is open,
+// a group's name as a heading. An item met before never reads as another
+// line, and none says it has the focus once the keys left the list.
+TEST_F(NoteListViewTest, ReadersFollowTheLinesAndTheFocus)
+{
+    store->setSidebarSelection(SidebarItem::all());
+    auto *elsewhere = new QLineEdit(&view());
+    elsewhere->show();
+    view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view()));
+    NoteCardList *list = view().list();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    QHash<QAccessible::Id, QUuid> met;
+    const auto walk = [&](const QString &step) {
+        SCOPED_TRACE(step.toStdString());
+        Waits::deliverPendingEvents();
+        NoteListModel *model = view().model();
+        for (auto it = met.cbegin(); it != met.cend(); ++it) {
+            QAccessibleInterface *before = QAccessible::accessibleInterface(it.key());
+            if (!before || !before->isValid())
+                continue;
+            const int row = face->indexOfChild(before);
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(model->index(row).data(NoteListModel::IdRole).toUuid(), it.value())
+                    << "an item reads as another line";
+        }
+        ASSERT_EQ(face->childCount(), model->rowCount());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row);
+            QAccessibleInterface *item = face->child(row);
+            ASSERT_NE(item, nullptr);
+            const QUuid id = index.data(NoteListModel::IdRole).toUuid();
+            EXPECT_EQ(item->text(QAccessible::Name), index.data(Qt::DisplayRole).toString());
+            const auto kind = NoteListRow::Kind(index.data(NoteListModel::KindRole).toInt());
+            const bool card =
+                    kind == NoteListRow::Kind::Note || kind == NoteListRow::Kind::GroupNote;
+            EXPECT_EQ(item->role(), card ? QAccessible::ListItem
+                                    : kind == NoteListRow::Kind::GroupEmpty
+                                            ? QAccessible::StaticText
+                                            : QAccessible::Heading);
+            const QAccessible::State state = item->state();
+            EXPECT_EQ(state.selected, card && store->selectedNoteID() == id)
+                    << item->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(state.focused, list->hasFocus() && list->currentIndex().row() == row);
+            met.insert(QAccessible::uniqueId(item), id);
+        }
+    };
+
+    walk(QStringLiteral("at start"));
+    store->setSelectedNoteID(b);
+    list->setFocus(Qt::TabFocusReason);
+    walk(QStringLiteral("the keys on Beta"));
+    elsewhere->setFocus(Qt::TabFocusReason);
+    walk(QStringLiteral("the keys left"));
+    for (int row = 0; row < face->childCount(); ++row)
+        EXPECT_FALSE(face->child(row)->state().focused);
+    store->deleteNote(a);
+    walk(QStringLiteral("Alfa went"));
+    store->restoreNote(a);
+    walk(QStringLiteral("Alfa came back"));
+    store->setSidebarSelection(SidebarItem::folder(casa));
+    walk(QStringLiteral("Casa with its sub-folders"));
 }
 
 TEST_F(NoteListViewTest, TheBannerNamesWhereANewNoteLands)

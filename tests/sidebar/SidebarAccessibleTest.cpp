@@ -2,9 +2,11 @@
 
 #include "sidebar/SidebarDelegate.h"
 #include "support/AccessibleNames.h"
+#include "support/Waits.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QHash>
 
 namespace {
 
@@ -107,6 +109,74 @@ TEST_F(SidebarAccessibleTest, FoldingLinesTellTheirStateAndUnfoldThroughTheirTog
     EXPECT_FALSE(all->state().expandable);
     EXPECT_FALSE(all->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::toggleAction()));
+}
+
+// Lines come and go as notes are deleted and restored, sections added and
+// blocks unfolded: a reader walking the list meets every line as it is shown
+// (its name, role and states), and an item it met before either still
+// stands for the same line or is gone; it never reads as another line.
+TEST_F(SidebarAccessibleTest, TheTreeFollowsLinesThatComeAndGo)
+{
+    showView();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&this->list());
+    ASSERT_NE(list, nullptr);
+    // The line each item met so far stood for.
+    QHash<QAccessible::Id, QString> met;
+    const auto walk = [&](const QString &step) {
+        SCOPED_TRACE(step.toStdString());
+        Waits::deliverPendingEvents();
+        const std::optional<SidebarItem> selection = store->sidebarSelection();
+        for (auto it = met.cbegin(); it != met.cend(); ++it) {
+            QAccessibleInterface *before = QAccessible::accessibleInterface(it.key());
+            if (!before || !before->isValid())
+                continue;
+            const int row = list->indexOfChild(before);
+            ASSERT_GE(row, 0) << it.value().toStdString();
+            EXPECT_EQ(model().entry(row).key(), it.value()) << "an item reads as another line";
+        }
+        ASSERT_EQ(list->childCount(), model().rowCount());
+        for (int row = 0; row < model().rowCount(); ++row) {
+            const SidebarEntry entry = model().entry(row);
+            QAccessibleInterface *item = list->child(row);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(list->indexOfChild(item), row);
+            const QString shown = entry.count > 0 ? entry.title + QStringLiteral(", ")
+                                                            + QString::number(entry.count)
+                                                  : entry.title;
+            EXPECT_EQ(item->text(QAccessible::Name), shown) << "line " << row;
+            const bool tree = entry.kind == SidebarEntry::Kind::SectionHeader
+                              || entry.kind == SidebarEntry::Kind::NoSectionHeader
+                              || entry.kind == SidebarEntry::Kind::Folder
+                              || entry.kind == SidebarEntry::Kind::TagsTitle;
+            EXPECT_EQ(item->role(), entry.kind == SidebarEntry::Kind::SectionsTitle
+                                            ? QAccessible::Button
+                                    : tree ? QAccessible::TreeItem
+                                           : QAccessible::ListItem)
+                    << shown.toStdString();
+            const QAccessible::State state = item->state();
+            EXPECT_FALSE(state.invalid);
+            EXPECT_EQ(state.selected, SidebarDelegate::isSelected(entry, selection))
+                    << shown.toStdString();
+            if (this->list().foldable(row)) {
+                EXPECT_EQ(state.collapsed, entry.collapsed) << shown.toStdString();
+                EXPECT_EQ(state.expanded, !entry.collapsed) << shown.toStdString();
+            }
+            met.insert(QAccessible::uniqueId(item), entry.key());
+        }
+    };
+
+    walk(QStringLiteral("at start"));
+    store->setSidebarSelection(SidebarItem::pinned());
+    walk(QStringLiteral("another list chosen"));
+    const QUuid gone = store->notes().first().id;
+    store->deleteNote(gone);
+    walk(QStringLiteral("the trash line came"));
+    store->newSection(QStringLiteral("Gamma"));
+    walk(QStringLiteral("a section added"));
+    unfold(alfa);
+    walk(QStringLiteral("a section unfolded"));
+    store->restoreNote(gone);
+    walk(QStringLiteral("the trash line went"));
 }
 
 TEST_F(SidebarAccessibleTest, EveryControlIsNamedInWords)
