@@ -245,9 +245,37 @@ private:
         }
     }
 
+    // A control nobody can see, hidden or of no size, never holds the keys:
+    // they go on to the next one shown.
+    static bool unseen(const QWidget *widget)
+    {
+        return !widget->isWindow()
+               && (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0);
+    }
+
+    static QWidget *shownAfter(QWidget *focus)
+    {
+        for (QWidget *next = focus->nextInFocusChain(); next && next != focus;
+             next = next->nextInFocusChain()) {
+            if (next->window() == focus->window() && (next->focusPolicy() & Qt::TabFocus)
+                && next->isEnabled() && !next->focusProxy() && !unseen(next))
+                return next;
+        }
+        return nullptr;
+    }
+
     void sync()
     {
         QWidget *focus = QApplication::focusWidget();
+        if (focus && unseen(focus)) {
+            QWidget *shown = shownAfter(focus);
+            if (shown) {
+                shown->setFocus(Qt::TabFocusReason);
+                return; // the change brings another sync
+            }
+            focus->clearFocus();
+            focus = nullptr;
+        }
         if (keyboardUsed && focus && focus != m_shown)
             bringIntoView(focus);
         m_shown = focus;

@@ -47,8 +47,9 @@ void setRadius(QWidget *widget, qreal radius);
 void setPointerOnly(QWidget *widget);
 bool isPointerOnly(const QWidget *widget);
 
-// Follows the keyboard and the focus for the whole program, and scrolls the
-// control the keys come to into view; safe to call again.
+// Follows the keyboard and the focus for the whole program, scrolls the
+// control the keys come to into view and moves the keys on from a control
+// that is hidden or of no size; safe to call again.
 void install();
 // The frame laid around the focused control, while one is shown.
 QWidget *frame();

@@ -314,6 +314,10 @@ void TourOverlay::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_pulse->stop();
+    // The page shown again never hands the keys back to a button of the
+    // closed tour.
+    if (QWidget *kept = focusWidget(); kept && !kept->hasFocus())
+        kept->clearFocus();
 }
 
 void TourOverlay::buildCard()
@@ -516,6 +520,9 @@ void TourOverlay::keyPressEvent(QKeyEvent *event)
 
 bool TourOverlay::focusNextPrevChild(bool next)
 {
+    // Once closed, the keys leave the tour for the page.
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
     QList<QWidget *> stops{this};
     for (QAbstractButton *button : {m_skip, m_back, m_next}) {
         if (button->isVisibleTo(this) && button->isEnabled())
