@@ -117,6 +117,22 @@ void cycle(QWidget *window, bool forward)
     }
 }
 
+bool enter(QWidget *region)
+{
+    QWidget *target = region;
+    for (QWidget *part : shown(region->window())) {
+        if (part == region || region->isAncestorOf(part)) {
+            target = part;
+            break;
+        }
+    }
+    QWidget *entry = entryOf(target);
+    if (!entry)
+        return false;
+    entry->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void install(QWidget *window)
 {
     auto *next = new QShortcut(QKeySequence(Qt::Key_F6), window);

@@ -20,6 +20,9 @@ void mark(QWidget *region, QWidget *entry = nullptr);
 QList<QWidget *> shown(const QWidget *window);
 // Moves the focus to the next part, or back to the one before.
 void cycle(QWidget *window, bool forward);
+// Gives the focus to the part, or to the first part shown inside it, as F6
+// does; false when it has no control to take it.
+bool enter(QWidget *region);
 // F6 and Shift+F6 in window cycle its parts.
 void install(QWidget *window);
 

@@ -1,5 +1,6 @@
 #include "panes/NoteDetailArea.h"
 
+#include "appearance/KeyRegions.h"
 #include "appearance/Theme.h"
 #include "canvas/CanvaLibrary.h"
 #include "model/DragMime.h"
@@ -110,6 +111,8 @@ public:
         , m_layout(new QVBoxLayout(this))
     {
         setAccessibleName(pane == 0 ? tr("Primo riquadro") : tr("Secondo riquadro"));
+        // F6 comes to each pane, to its editor's body or to its picker.
+        KeyRegions::mark(this);
         m_layout->setContentsMargins(0, 0, 0, 0);
         m_layout->setSpacing(0);
         m_layout->addWidget(m_header);
@@ -259,6 +262,13 @@ NoteDetailArea::NoteDetailArea(const PaneContext &context, QWidget *parent)
         if (change.kind != NotesChange::Kind::Updated)
             scheduleRefresh();
     });
+    // The keys go with the highlight to the other pane.
+    connect(&store, &Store::activePaneChanged, this, [this] {
+        const int active = m_context.store.activePane();
+        if (active >= 0 && active < 2
+            && m_frames[1 - active]->isAncestorOf(QApplication::focusWidget()))
+            m_focusPane = active;
+    });
     connect(&store, &Store::draggingItemChanged, this, &NoteDetailArea::updateCatcher);
     PDFLibrary &pdfs = m_context.pdfs();
     connect(&pdfs, &PDFLibrary::itemsReset, this, &NoteDetailArea::scheduleRefresh);
@@ -305,6 +315,12 @@ void NoteDetailArea::scheduleRefresh()
     // A change made inside an animated transaction shows with its motion.
     if (const std::optional<Motion> motion = Animation::Transaction::current())
         m_motion = motion;
+    // Where the keys are as the change comes, before a view making way
+    // hands them elsewhere.
+    for (int pane = 0; pane < 2; ++pane) {
+        if (m_frames[pane] && m_frames[pane]->isAncestorOf(QApplication::focusWidget()))
+            m_keysIn = pane;
+    }
     // An operation sets several values in a row: the panes follow once it
     // is done, and never delete the view whose action is still running.
     if (m_refreshPending)
@@ -393,6 +409,7 @@ void NoteDetailArea::refresh()
 {
     m_refreshPending = false;
     const std::optional<Motion> motion = std::exchange(m_motion, std::nullopt);
+    const std::optional<int> keysIn = std::exchange(m_keysIn, std::nullopt);
     // On a page put away in a shown window the panes catch up once the page
     // is shown again: what they would show meanwhile nobody sees.
     m_refreshWhenShown = !isVisible() && window()->isVisible();
@@ -410,6 +427,9 @@ void NoteDetailArea::refresh()
     for (int pane = 0; pane < 2; ++pane) {
         if (pane == 1 && !open)
             continue;
+        // A pane whose view makes way for another keeps the keys in it.
+        if (keysIn == pane && m_frames[pane]->key() != keys[pane])
+            m_focusPane = pane;
         m_frames[pane]->showContent(
                 keys[pane],
                 [this, key = keys[pane], pane](QWidget *parent) {
@@ -424,6 +444,10 @@ void NoteDetailArea::refresh()
     m_divider->setVisible(open);
     m_divider->setStacked(store.splitStacked());
     relayout();
+    if (const std::optional<int> pane = std::exchange(m_focusPane, std::nullopt);
+        pane && m_frames[*pane]->isVisible()
+        && !m_frames[*pane]->isAncestorOf(QApplication::focusWidget()))
+        KeyRegions::enter(m_frames[*pane]);
 }
 
 void NoteDetailArea::relayout()

@@ -109,4 +109,8 @@ private:
     bool m_refreshWhenShown = false; // a refresh put off while the area is hidden
     std::optional<Motion> m_motion; // the motion of the change waiting to show, if any
     bool m_monitoring = false;
+    // The pane the keys go to once the panes are refreshed, and the one
+    // they were in when the refresh was asked for.
+    std::optional<int> m_focusPane;
+    std::optional<int> m_keysIn;
 };
