@@ -3,8 +3,10 @@
 #include "appearance/KeyFocus.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -16,6 +18,7 @@
 namespace {
 
 const char *const roleProperty = "accessibleRole";
+const char *const expandedProperty = "accessibleExpanded";
 
 QHash<const QObject *, QPointer<QWidget>> &popovers()
 {
@@ -43,9 +46,14 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
+        if (const QVariant expanded = widget()->property(expandedProperty); expanded.isValid()) {
+            state.expandable = true;
+            state.expanded = expanded.toBool();
+            state.collapsed = !state.expanded;
+        }
         if (auto *button = qobject_cast<QAbstractButton *>(widget());
             button && button->isCheckable()) {
-            if (role() == QAccessible::PageTab) {
+            if (role() == QAccessible::PageTab || role() == QAccessible::ListItem) {
                 state.selectable = true;
                 state.selected = button->isChecked();
             } else {
@@ -81,7 +89,8 @@ public:
 private:
     bool pressable() const
     {
-        return role() == QAccessible::Button || role() == QAccessible::PageTab;
+        return role() == QAccessible::Button || role() == QAccessible::PageTab
+               || role() == QAccessible::RadioButton;
     }
 };
 
@@ -152,6 +161,58 @@ private:
     }
 };
 
+// A drop-down list named by its label, as readers name every other control,
+// with the choice shown as its value and the list it drops as its child.
+class LabelledComboAccessible : public QAccessibleWidget
+{
+public:
+    explicit LabelledComboAccessible(QComboBox *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return box()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        state.expandable = true;
+        state.expanded = box()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == showMenuAction() || name == pressAction())
+            box()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+};
+
 // Tells readers when the popover of a button opens or closes.
 class PopoverWatch : public QObject
 {
@@ -193,6 +254,8 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     const QVariant role = widget->property(roleProperty);
     if (!role.isValid())
         return nullptr;
+    if (auto *box = qobject_cast<QComboBox *>(widget); box && role.toInt() == QAccessible::ComboBox)
+        return new LabelledComboAccessible(box);
     return new RoleAccessible(widget, QAccessible::Role(role.toInt()));
 }
 
@@ -219,8 +282,37 @@ void forgetDescription(QObject *object)
 void AccessibleRoles::set(QWidget *widget, QAccessible::Role role)
 {
     installFactory();
+    const bool described = widget->property(roleProperty).isValid();
     widget->setProperty(roleProperty, int(role));
     forgetDescription(widget);
+    // A button tells that it is checked by itself; a tab or an item of a
+    // list is told selected.
+    auto *button = qobject_cast<QAbstractButton *>(widget);
+    if (described || !button)
+        return;
+    QObject::connect(button, &QAbstractButton::toggled, button, [button] {
+        const int role = button->property(roleProperty).toInt();
+        if (!QAccessible::isActive()
+            || (role != int(QAccessible::PageTab) && role != int(QAccessible::ListItem)))
+            return;
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent selected(button, changed);
+        QAccessible::updateAccessibility(&selected);
+    });
+}
+
+void AccessibleRoles::setExpanded(QWidget *widget, bool expanded)
+{
+    const QVariant before = widget->property(expandedProperty);
+    widget->setProperty(expandedProperty, expanded);
+    if (before.isValid() && before.toBool() != expanded && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent folded(widget, changed);
+        QAccessible::updateAccessibility(&folded);
+    }
 }
 
 void AccessibleRoles::nameFieldButtons(QLineEdit *field)

@@ -1,5 +1,6 @@
 #include "appearance/ThemePicker.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/Icons.h"
 #include "appearance/Typography.h"
 #include "platform/Settings.h"
@@ -124,14 +125,21 @@ ThemeCard::ThemeCard(const Option &option, QWidget *parent)
     setText(option.name);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Readers hear the cards as a choice of one, the marked card checked;
+    // only the picker marks a card.
+    setCheckable(true);
+    AccessibleRoles::set(this, QAccessible::RadioButton);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_markLevel = value.toReal();
         update();
     });
 }
 
+void ThemeCard::nextCheckState() { }
+
 void ThemeCard::setMarked(bool marked, const std::optional<Motion> &motion)
 {
+    setChecked(marked);
     if (marked == m_marked && m_animation->state() != QAbstractAnimation::Running)
         return;
     m_marked = marked;

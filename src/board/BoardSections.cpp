@@ -1,5 +1,6 @@
 #include "board/BoardSections.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/BandedFill.h"
 #include "appearance/ColorMenuItems.h"
 #include "appearance/Icons.h"
@@ -62,6 +63,7 @@ public:
         setFixedHeight(36);
         if (foldable)
             setCursor(Qt::PointingHandCursor);
+        AccessibleRoles::set(this, QAccessible::Button);
     }
     void setContent(const QString &name, const QString &counts, QColor bar, bool collapsed)
     {
@@ -71,6 +73,8 @@ public:
         m_counts = counts;
         m_bar = bar;
         m_collapsed = collapsed;
+        if (m_foldable)
+            AccessibleRoles::setExpanded(this, !collapsed);
         update();
     }
     int buttonsWidth = 0;

@@ -61,8 +61,10 @@ void HomepageView::setRenaming(std::optional<Renaming> renaming, const QString &
     dialog->setTextValue(text);
     dialog->setOkButtonText(tr("Salva"));
     dialog->setCancelButtonText(tr("Annulla"));
-    if (auto *field = dialog->findChild<QLineEdit *>())
+    if (auto *field = dialog->findChild<QLineEdit *>()) {
         field->setPlaceholderText(tr("Nome"));
+        field->setAccessibleName(dialog->windowTitle());
+    }
     connect(dialog, &QInputDialog::textValueChanged, this,
             [this](const QString &value) { m_renameText = value; });
     connect(dialog, &QDialog::accepted, this, &HomepageView::commitRename);

@@ -65,8 +65,10 @@ QString NoteRow::number(int position)
     return QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0'));
 }
 
-void NoteRow::setRow(int position, const Note &note, const QString &detail, bool last)
+void NoteRow::setRow(int position, const Note &note, const QString &detail, bool last,
+                     const QString &spoken)
 {
+    setAccessibleDescription(spoken.isEmpty() ? detail : spoken);
     const QString title = note.shownTitle();
     if (position == m_position && note.id == m_noteID && title == m_title && detail == m_detail
         && last == m_last)
@@ -78,7 +80,6 @@ void NoteRow::setRow(int position, const Note &note, const QString &detail, bool
     m_last = last;
     setText(title);
     setAccessibleName(title);
-    setAccessibleDescription(detail);
     update();
 }
 
@@ -154,7 +155,7 @@ QList<NoteRow *> NoteList::rows() const
     return m_rows;
 }
 
-void NoteList::setNotes(const QList<Note> &notes, const Detail &detail)
+void NoteList::setNotes(const QList<Note> &notes, const Detail &detail, const Detail &spoken)
 {
     matchRowCount<NoteRow>(m_rows, notes.size(), m_layout, this, [this](NoteRow *row) {
         connect(row, &QAbstractButton::clicked, this, [this, row] {
@@ -163,7 +164,8 @@ void NoteList::setNotes(const QList<Note> &notes, const Detail &detail)
         });
     });
     for (qsizetype i = 0; i < notes.size(); ++i)
-        m_rows[i]->setRow(int(i + 1), notes[i], detail(notes[i]), i + 1 == notes.size());
+        m_rows[i]->setRow(int(i + 1), notes[i], detail(notes[i]), i + 1 == notes.size(),
+                          spoken ? spoken(notes[i]) : QString());
     if (m_empty)
         m_empty->setVisible(notes.isEmpty());
 }

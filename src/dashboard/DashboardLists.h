@@ -26,7 +26,10 @@ public:
 
     explicit NoteRow(QWidget *parent = nullptr);
 
-    void setRow(int position, const Note &note, const QString &detail, bool last);
+    // spoken tells readers the detail in words where its marks would not
+    // ("2 collegamenti in arrivo" for "← 2"); the detail itself otherwise.
+    void setRow(int position, const Note &note, const QString &detail, bool last,
+                const QString &spoken = {});
     QUuid noteID() const { return m_noteID; }
     QString detail() const { return m_detail; }
     // "01", "02" … "99", then "100".
@@ -59,7 +62,7 @@ public:
     NoteList(std::function<void(const QUuid &)> open, std::optional<QString> emptyText,
              QWidget *parent = nullptr);
 
-    void setNotes(const QList<Note> &notes, const Detail &detail);
+    void setNotes(const QList<Note> &notes, const Detail &detail, const Detail &spoken = {});
     QList<NoteRow *> rows() const;
     EmptyLine *emptyLine() const { return m_empty; }
 

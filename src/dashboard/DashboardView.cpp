@@ -150,6 +150,8 @@ DashboardView::DashboardView(Store &store, Clock &clock, const QTimeZone &zone,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The page itself takes the keys that scroll it: readers hear its name.
+    m_scroll->setAccessibleName(tr("Pagina della dashboard"));
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
@@ -389,9 +391,17 @@ void DashboardView::showLists(const StatsSnapshot &snapshot)
     QList<Note> cited;
     for (const NotesStats::LinkedNote &linked : stats.mostLinked)
         cited.append(linked.note);
-    m_lists[2]->setNotes(cited, [&stats](const Note &note) {
-        return QStringLiteral("\u2190 ") + Counts::number(stats.incomingOf(note.id));
-    });
+    m_lists[2]->setNotes(
+            cited,
+            [&stats](const Note &note) {
+                return QStringLiteral("\u2190 ") + Counts::number(stats.incomingOf(note.id));
+            },
+            [&stats](const Note &note) {
+                const qint64 incoming = stats.incomingOf(note.id);
+                return incoming == 1
+                               ? tr("1 collegamento in arrivo")
+                               : tr("%1 collegamenti in arrivo").arg(Counts::number(incoming));
+            });
 
     m_listPanels[3]->setTrailing(
             counted(QT_TRANSLATE_NOOP("DashboardView", "%lld ferme da 60+ giorni"), {stats.stale},

@@ -1,5 +1,6 @@
 #include "editor/LinkPicker.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -52,12 +53,27 @@ public:
         setAccessibleDescription(detail);
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
+        // Readers meet the rows as a list whose highlighted row is selected,
+        // and hear the highlight move with the arrows.
+        AccessibleRoles::set(this, QAccessible::ListItem);
+        setCheckable(true);
+        setChecked(on);
     }
 
     QString detail() const { return m_detail; }
+    void setOn(bool on)
+    {
+        if (on == m_on)
+            return;
+        m_on = on;
+        setChecked(on);
+        update();
+    }
     QSize sizeHint() const override { return {LinkPicker::panelWidth - 12, 44}; }
 
 protected:
+    // Only the picker's highlight marks a row.
+    void nextCheckState() override { }
     void paintEvent(QPaintEvent *) override
     {
         const Palette palette = PaletteEnvironment::of(this);
@@ -363,7 +379,15 @@ bool LinkPicker::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
             m_highlighted = m_rows.moved(m_highlighted, key == Qt::Key_Down ? 1 : -1);
-            rebuildList();
+            // The rows stay, so a reader follows the highlight from one to
+            // the next.
+            for (qsizetype index = 0; index < m_rowWidgets.size(); ++index) {
+                if (auto *row = dynamic_cast<PickerRow *>(m_rowWidgets.at(index))) {
+                    row->setOn(index == m_highlighted);
+                    if (index == m_highlighted)
+                        m_scroll->ensureWidgetVisible(row, 0, 0);
+                }
+            }
             return true;
         }
         if (key == Qt::Key_Escape) {

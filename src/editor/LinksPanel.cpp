@@ -200,6 +200,11 @@ void LinksPanel::fill(Group &group, const QString &title, int count,
     if (count > m_shown) {
         group.toggle = group.all ? tr("Mostra meno") : u'+' + Counts::number(count - m_shown);
         auto *toggle = new QPushButton(group.toggle, group.box);
+        if (!group.all)
+            toggle->setAccessibleName(count - m_shown == 1
+                                              ? tr("Mostra un altro collegamento")
+                                              : tr("Mostra altri %1 collegamenti")
+                                                        .arg(Counts::number(count - m_shown)));
         toggle->setFlat(true);
         toggle->setFont(Typography::system(11.5, QFont::DemiBold));
         toggle->setFixedHeight(chipHeight);

@@ -201,6 +201,8 @@ QWidget *FocusBar::buildTools()
             timer);
     timer->row()->addWidget(m_timerLabel);
     timer->setAccessibleName(tr("Timer"));
+    timer->setAccessibleDescription(m_timerLabel->spoken());
+    connect(m_timerLabel, &TimerLabel::spokenChanged, timer, &QWidget::setAccessibleDescription);
     connect(timer, &QAbstractButton::clicked, this, [this] {
         if (!m_compact)
             m_session.toggle(FocusSettings::minutes(m_settings));

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 TimerLabel::TimerLabel(FocusSession &session, const Look &look, std::function<QString()> idleText,
                        QWidget *parent)
@@ -53,6 +54,18 @@ void TimerLabel::refresh()
     const QString text = active ? FocusSession::clock(m_session.left(now)) : m_idleText();
     if (m_text->text() != text)
         m_text->setText(text);
+    QString spoken;
+    if (active) {
+        const int minutes = int(std::ceil(m_session.left(now) / 60));
+        spoken = minutes <= 1 ? tr("Resta al massimo un minuto")
+                              : tr("Restano %1 minuti").arg(minutes);
+        if (!m_session.running())
+            spoken = tr("In pausa, %1").arg(spoken.at(0).toLower() + spoken.mid(1));
+    }
+    if (spoken != m_spoken) {
+        m_spoken = spoken;
+        Q_EMIT spokenChanged(spoken);
+    }
     const Palette palette = PaletteEnvironment::of(this);
     QPalette colours = m_text->palette();
     const QColor wanted = active ? palette.text : palette.secondary;
@@ -80,6 +93,9 @@ FocusTimerButton::FocusTimerButton(FocusSession &session, Settings &settings, QW
     setFocusPolicy(Qt::TabFocus);
     m_label = new TimerLabel(
             session, {18, 13.5, 7}, [] { return tr("Timer"); }, this);
+    // Readers hear the time left with the button's name.
+    setAccessibleDescription(m_label->spoken());
+    connect(m_label, &TimerLabel::spokenChanged, this, &QWidget::setAccessibleDescription);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     row->addWidget(m_label);

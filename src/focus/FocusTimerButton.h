@@ -36,6 +36,12 @@ public:
     QLabel *text() const { return m_text; }
     // Reads the session again; the label also does so once a second.
     void refresh();
+    // The time left in words for readers, to the minute ("Restano 25
+    // minuti", "In pausa, restano 3 minuti"); empty while idle.
+    QString spoken() const { return m_spoken; }
+
+Q_SIGNALS:
+    void spokenChanged(const QString &spoken);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -46,6 +52,7 @@ private:
     ClockTimer *m_redraw;
     FocusRing *m_ring;
     QLabel *m_text;
+    QString m_spoken;
 };
 
 // The timer button of the editor's action bar: the ring and the time left,

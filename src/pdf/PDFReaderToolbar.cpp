@@ -187,10 +187,12 @@ PDFSymbolButton::PDFSymbolButton(const QString &symbol, const QString &tip, QSiz
 
 void PDFSymbolButton::setActive(bool active)
 {
+    // Readers hear a tool as a toggle, checked while it is active.
+    setCheckable(true);
     if (active == m_active)
         return;
     m_active = active;
-    setAccessibleDescription(active ? tr("attivo") : QString());
+    setChecked(active);
     update();
 }
 
@@ -223,6 +225,8 @@ PDFColorDot::PDFColorDot(quint32 color, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(colorName(color));
     setToolTip(colorName(color));
+    // Readers hear the chosen colour checked.
+    setCheckable(true);
 }
 
 QString PDFColorDot::colorName(quint32 color)
@@ -259,7 +263,7 @@ void PDFColorDot::setChosen(bool chosen)
     if (chosen == m_chosen)
         return;
     m_chosen = chosen;
-    setAccessibleDescription(chosen ? tr("scelto") : QString());
+    setChecked(chosen);
     update();
 }
 

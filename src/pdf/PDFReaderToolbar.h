@@ -31,6 +31,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Only the reader marks a tool active.
+    void nextCheckState() override { }
 
 private:
     QString m_symbol;
@@ -58,6 +60,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Only the reader marks a colour chosen.
+    void nextCheckState() override { }
 
 private:
     quint32 m_color;

@@ -62,7 +62,7 @@ GeneralSettings::GeneralSettings(Settings &settings,
     m_focusMinutes =
             new SettingStepper(settings, Preferences::focusMinutes, Preferences::focusMinutesMin,
                                Preferences::focusMinutesMax, Preferences::focusMinutesStep,
-                               &GeneralSettings::timerText, focus);
+                               &GeneralSettings::timerText, tr("la durata del timer"), focus);
     focus->addWidget(m_focusMinutes);
     focus->addWidget(new SettingToggle(settings, Preferences::focusVignette,
                                        tr("Sfumatura ai bordi in modalità focus"), focus));

@@ -1,5 +1,6 @@
 #include "settings/SettingsControls.h"
 
+#include "appearance/AccessibleRoles.h"
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
@@ -361,6 +362,8 @@ SettingChoice::SettingChoice(Settings &settings, const QString &key, const QStri
         m_popUp = new QComboBox(this);
         m_popUp->setFont(Typography::system(SettingsFonts::body));
         m_popUp->setAccessibleName(label);
+        // Readers name it by its label and tell the choice as its value.
+        AccessibleRoles::set(m_popUp, QAccessible::ComboBox);
         for (const Item &item : m_items)
             m_popUp->addItem(item.text);
         m_popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -453,7 +456,7 @@ void SettingChoice::refresh()
 // ---------------------------------------------------------------------------
 
 SettingStepper::SettingStepper(Settings &settings, const QString &key, int minimum, int maximum,
-                               int step, Text text, QWidget *parent)
+                               int step, Text text, const QString &subject, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
     , m_key(key)
@@ -472,8 +475,8 @@ SettingStepper::SettingStepper(Settings &settings, const QString &key, int minim
     buttons->setSpacing(0);
     m_minus->setText(QStringLiteral("−"));
     m_plus->setText(QStringLiteral("+"));
-    m_minus->setAccessibleName(tr("Diminuisci"));
-    m_plus->setAccessibleName(tr("Aumenta"));
+    m_minus->setAccessibleName(tr("Diminuisci %1").arg(subject));
+    m_plus->setAccessibleName(tr("Aumenta %1").arg(subject));
     for (QToolButton *button : {m_minus, m_plus}) {
         button->setFont(Typography::system(SettingsFonts::body, QFont::DemiBold));
         button->setFixedSize(24, 22);

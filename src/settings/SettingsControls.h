@@ -202,8 +202,10 @@ class SettingStepper : public QWidget
 public:
     using Text = std::function<QString(int)>;
 
+    // subject names what the buttons change, as their names say it
+    // ("Diminuisci la durata del timer").
     SettingStepper(Settings &settings, const QString &key, int minimum, int maximum, int step,
-                   Text text, QWidget *parent = nullptr);
+                   Text text, const QString &subject, QWidget *parent = nullptr);
 
     QString text() const;
     QToolButton *minus() const { return m_minus; }

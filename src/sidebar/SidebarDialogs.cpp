@@ -34,7 +34,8 @@ SidebarPrompt::SidebarPrompt(const Spec &spec, QWidget *parent)
     if (spec.hasField) {
         m_field = new QLineEdit(spec.fieldText, this);
         m_field->setPlaceholderText(tr("Nome"));
-        m_field->setAccessibleName(tr("Nome"));
+        // Named by what it names: "Nome della sezione", "Nome della cartella".
+        m_field->setAccessibleName(spec.title);
         m_field->selectAll();
         m_field->setMinimumWidth(260);
         layout->addWidget(m_field);

@@ -4,6 +4,7 @@
 #include "appearance/Typography.h"
 #include "platform/Settings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
@@ -16,7 +17,12 @@ namespace {
 QString markedCard(const ThemePicker &picker)
 {
     QString marked;
-    for (const ThemeCard *card : picker.cards()) {
+    for (ThemeCard *card : picker.cards()) {
+        // Readers hear the same card chosen as the eye sees marked.
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(card);
+        EXPECT_EQ(face->role(), QAccessible::RadioButton);
+        EXPECT_EQ(face->state().checked, card->isMarked()) << card->text().toStdString();
+        EXPECT_EQ(face->text(QAccessible::Name), card->text());
         if (card->isMarked())
             marked += card->themeID();
     }

@@ -17,6 +17,7 @@
 #include "model/DragMime.h"
 #include "store/Store.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -115,8 +116,15 @@ TEST_F(BoardFixture, SectionFoldingIsStoredAndShown)
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isCollapsed());
     EXPECT_TRUE(first->folderCards().isEmpty());
+    // Readers hear the header folded, then unfolded.
+    QAccessibleInterface *header = QAccessible::queryAccessibleInterface(first->header());
+    EXPECT_TRUE(header->state().expandable);
+    EXPECT_TRUE(header->state().collapsed);
+    EXPECT_FALSE(header->state().expanded);
     first->header()->click();
     view.flush();
+    EXPECT_TRUE(header->state().expanded);
+    EXPECT_FALSE(header->state().collapsed);
     EXPECT_EQ(settings.stringValue(BoardKeys::collapsed), QString());
     EXPECT_EQ(first->folderCards().size(), 2); // Casa and Lavoro; Ricette is inside Casa
     // Archivio has no folder but its block is there, and so is the loose one.

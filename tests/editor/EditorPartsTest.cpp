@@ -19,6 +19,7 @@
 #include "support/Warnings.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -93,10 +94,27 @@ TEST_F(EditorPartsTest, PickerShowsItsRowsAndAnswersItsKeys)
               (QStringList{"Cartella in Casa", QStringLiteral("Casa › Ricette"),
                            "Nuova nota collegata"}));
 
-    // The arrows move over folders and notes only.
+    // The arrows move over folders and notes only. Readers meet the rows
+    // as items of a list, the same rows all along, the highlighted one
+    // selected.
+    const QList<QAbstractButton *> rows = picker.findChildren<QAbstractButton *>();
+    ASSERT_EQ(rows.size(), 3);
+    const auto selected = [&rows] {
+        QList<int> found;
+        for (qsizetype index = 0; index < rows.size(); ++index) {
+            QAccessibleInterface *row = QAccessible::queryAccessibleInterface(rows.at(index));
+            EXPECT_EQ(row->role(), QAccessible::ListItem);
+            if (row->state().selected)
+                found.append(int(index));
+        }
+        return found;
+    };
+    EXPECT_EQ(selected(), QList<int>{0});
     QTest::keyClick(picker.searchField(), Qt::Key_Down);
     QTest::keyClick(picker.searchField(), Qt::Key_Down);
     EXPECT_EQ(picker.highlighted(), 1);
+    EXPECT_EQ(picker.findChildren<QAbstractButton *>(), rows);
+    EXPECT_EQ(selected(), QList<int>{1});
     QTest::keyClick(picker.searchField(), Qt::Key_Up);
     QTest::keyClick(picker.searchField(), Qt::Key_Up);
     EXPECT_EQ(picker.highlighted(), 0);
@@ -444,6 +462,13 @@ TEST_F(EditorPartsTest, LinksPanelFoldsLongGroups)
     LinksPanel panel(*store, id(40), {});
     EXPECT_EQ(panel.outgoingTitles().size(), 6);
     EXPECT_EQ(panel.outgoingToggle(), QStringLiteral("+1"));
+    // The toggle says in words what it shows.
+    QStringList toggles;
+    for (const QPushButton *button : panel.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("+1"))
+            toggles.append(button->accessibleName());
+    }
+    EXPECT_EQ(toggles, QStringList{QStringLiteral("Mostra un altro collegamento")});
     panel.toggleOutgoing();
     EXPECT_EQ(panel.outgoingTitles().size(), 7);
     EXPECT_EQ(panel.outgoingToggle(), QStringLiteral("Mostra meno"));

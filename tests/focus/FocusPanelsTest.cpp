@@ -217,6 +217,7 @@ TEST_F(FocusPanelsTest, TimerPanelFollowsTheSessionStates)
         QString main;
         bool stop;
         QString button;
+        QString spoken; // what readers hear of the time left
     };
     const auto check = [&](const Expected &expected) {
         EXPECT_EQ(panel.clockLabel()->text(), expected.clock);
@@ -224,15 +225,16 @@ TEST_F(FocusPanelsTest, TimerPanelFollowsTheSessionStates)
         EXPECT_EQ(panel.mainButton()->text(), expected.main);
         EXPECT_EQ(!panel.stopButton()->isHidden(), expected.stop);
         EXPECT_EQ(button.label()->text()->text(), expected.button);
+        EXPECT_EQ(button.accessibleDescription(), expected.spoken);
     };
     check({QStringLiteral("25:00"), QStringLiteral("Pronto"), QStringLiteral("Inizia"), false,
-           QStringLiteral("Timer")});
+           QStringLiteral("Timer"), QString()});
     EXPECT_EQ(panel.ring()->symbol(), QStringLiteral("play.fill"));
 
     panel.mainButton()->click();
     clock.advance(60'000);
     check({QStringLiteral("24:00"), QStringLiteral("In corso"), QStringLiteral("Pausa"), true,
-           QStringLiteral("24:00")});
+           QStringLiteral("24:00"), QStringLiteral("Restano 24 minuti")});
     EXPECT_EQ(panel.ring()->symbol(), QStringLiteral("pause.fill"));
     EXPECT_NEAR(panel.ring()->progress(), 60.0 / 1500, 1e-9);
 
@@ -244,11 +246,11 @@ TEST_F(FocusPanelsTest, TimerPanelFollowsTheSessionStates)
     panel.mainButton()->click();
     clock.advance(60'000);
     check({QStringLiteral("24:00"), QStringLiteral("In pausa"), QStringLiteral("Riprendi"), true,
-           QStringLiteral("24:00")});
+           QStringLiteral("24:00"), QStringLiteral("In pausa, restano 24 minuti")});
 
     panel.stopButton()->click();
     check({QStringLiteral("50:00"), QStringLiteral("Pronto"), QStringLiteral("Inizia"), false,
-           QStringLiteral("Timer")});
+           QStringLiteral("Timer"), QString()});
     panel.lengthField()->edit()->selectAll();
     QTest::keyClicks(panel.lengthField()->edit(), QStringLiteral("300"));
     EXPECT_EQ(FocusSettings::minutes(settings), 30);

@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "support/Waits.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,18 @@ TEST_F(PDFReaderViewTest, StartsWithTheSelectToolAndTheBarsOfTheSettings)
     EXPECT_TRUE(bar.dots()[2]->isChosen());
     EXPECT_FALSE(bar.dots()[1]->isChosen());
     ASSERT_EVENTUALLY(!reader->showsTextOptions());
+    // Readers hear the active tool and the chosen colour checked.
+    for (PDFColorDot *dot : bar.dots()) {
+        const QAccessible::State state = QAccessible::queryAccessibleInterface(dot)->state();
+        EXPECT_TRUE(state.checkable);
+        EXPECT_EQ(state.checked, dot->isChosen()) << dot->accessibleName().toStdString();
+    }
+    for (const PDFTool tool : {PDFTool::Select, PDFTool::Ink}) {
+        const QAccessible::State state =
+                QAccessible::queryAccessibleInterface(bar.toolButton(tool))->state();
+        EXPECT_TRUE(state.checkable);
+        EXPECT_EQ(state.checked, tool == PDFTool::Ink);
+    }
 
     // Screen readers hear the colours' names; the near black keeps a ring
     // on a dark bar, where it would vanish.

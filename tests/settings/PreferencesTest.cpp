@@ -11,6 +11,7 @@
 #include "appearance/Typography.h"
 #include "platform/Settings.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -159,6 +160,35 @@ TEST_F(PreferencesTest, GeneralTabShowsTheDefaultsAndStoresEachChoice)
     EXPECT_EQ(tab.trashDays()->popUp()->currentText(), "90 giorni");
     settings.setString(Preferences::startPage, "homepage");
     EXPECT_EQ(tab.startPage()->currentIndex(), 0);
+}
+
+// Readers meet each drop-down by its label with its choice as the value,
+// and the stepper's buttons by what they change.
+TEST_F(PreferencesTest, GeneralTabControlsAreNamedByWhatTheyChange)
+{
+    GeneralSettings tab(settings, {});
+    const struct
+    {
+        QComboBox *box;
+        QString name;
+        QString value;
+    } boxes[] = {
+            {tab.noteOrder()->popUp(), QStringLiteral("Ordina per"),
+             QStringLiteral("Ultima modifica")},
+            {tab.trashDays()->popUp(), QStringLiteral("Svuota da solo dopo"),
+             QStringLiteral("30 giorni")},
+    };
+    for (const auto &row : boxes) {
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(row.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->role(), QAccessible::ComboBox);
+        EXPECT_EQ(box->text(QAccessible::Name), row.name);
+        EXPECT_EQ(box->text(QAccessible::Value), row.value);
+    }
+    EXPECT_EQ(tab.focusMinutes()->minus()->accessibleName(),
+              QStringLiteral("Diminuisci la durata del timer"));
+    EXPECT_EQ(tab.focusMinutes()->plus()->accessibleName(),
+              QStringLiteral("Aumenta la durata del timer"));
 }
 
 TEST_F(PreferencesTest, TheTimerStepperStaysWithinItsRange)
