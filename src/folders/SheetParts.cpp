@@ -129,6 +129,17 @@ SheetColumn::SheetColumn(int width, int spacing, QWidget *parent)
     m_column->setSpacing(spacing);
 }
 
+void SheetColumn::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        if (button->isDefault()) {
+            button->setDefault(false);
+            button->setDefault(true);
+        }
+    }
+}
+
 void SheetColumn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -74,6 +74,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The default button, set before the sheet went into its dialog, is
+    // made the dialog's own: it stays the default, and Return presses it,
+    // after Tab went over the other buttons.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QVBoxLayout *m_column;

@@ -60,6 +60,19 @@ protected:
         QTest::keyClick(receiver, key);
     }
 
+    // Tab goes round the dialog's controls once, from the field back to it;
+    // false when it never comes back.
+    bool tabRound(QWidget *field)
+    {
+        field->setFocus(Qt::TabFocusReason);
+        for (int presses = 0; presses < 40; ++presses) {
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+            if (field->hasFocus())
+                return presses > 0;
+        }
+        return false;
+    }
+
     // The entry of the menu, or of one of its submenus, whose text is text.
     static QAction *action(QMenu *menu, const QString &text)
     {

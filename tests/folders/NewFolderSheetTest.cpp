@@ -185,4 +185,18 @@ TEST_F(NewFolderSheetTest, Screenshot)
     saveShot(QStringLiteral("folders-new-folder.png"));
 }
 
+// Return creates from the field also after Tab went round the sheet's
+// buttons, "Crea" among them.
+TEST_F(NewFolderSheetTest, ReturnCreatesAfterTabWentRound)
+{
+    NewFolderSheet *sheet = open(requestFor(alfa));
+    sheet->nameField()->setFocus();
+    QTest::keyClicks(sheet->nameField(), QStringLiteral("Ricette"));
+    ASSERT_TRUE(tabRound(sheet->nameField()));
+    EXPECT_TRUE(sheet->createButton()->isDefault());
+    press(Qt::Key_Return, sheet->nameField());
+    EXPECT_FALSE(dialogOpen());
+    EXPECT_EQ(store->folders().last().name, QStringLiteral("Ricette"));
+}
+
 } // namespace
