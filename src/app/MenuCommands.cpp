@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 
 namespace {
 
@@ -165,7 +166,7 @@ void MenuCommands::populate(QMenuBar *bar) const
                 menu->addAction(action(title));
         }
     };
-    QMenu *file = bar->addMenu(tr("File"));
+    QMenu *file = bar->addMenu(tr("&File"));
     addAll(file, {tr("Nuova nota"),
                   tr("Nuova cartella"),
                   tr("Nuova sezione"),
@@ -184,7 +185,7 @@ void MenuCommands::populate(QMenuBar *bar) const
     if (m_quit)
         file->addAction(m_quit);
 
-    QMenu *view = bar->addMenu(tr("Vista"));
+    QMenu *view = bar->addMenu(tr("&Vista"));
     addAll(view, {tr("Bacheca"),
                   tr("Note"),
                   tr("Dashboard"),
@@ -200,10 +201,10 @@ void MenuCommands::populate(QMenuBar *bar) const
                   tr("Apri un PDF accanto…"),
                   focusTitle});
 
-    QMenu *theme = bar->addMenu(tr("Tema"));
+    QMenu *theme = bar->addMenu(tr("&Tema"));
     theme->addActions(m_themes->actions());
 
-    QMenu *help = bar->addMenu(tr("Aiuto"));
+    QMenu *help = bar->addMenu(tr("&Aiuto"));
     addAll(help, {tr("Tour della Bacheca"),
                   tr("Invia un feedback…"),
                   {},
@@ -211,6 +212,15 @@ void MenuCommands::populate(QMenuBar *bar) const
                   tr("Aggiungi le note di esempio"),
                   {},
                   tr("Informazioni su Plumora")});
+
+    // F10 opens the first menu, as on the desktop; the arrows go on from it.
+    if (QWidget *window = bar->window(); window && window != bar) {
+        auto *menus = new QShortcut(QKeySequence(Qt::Key_F10), window);
+        QObject::connect(menus, &QShortcut::activated, bar, [bar] {
+            if (!bar->actions().isEmpty())
+                bar->setActiveAction(bar->actions().constFirst());
+        });
+    }
 }
 
 void MenuCommands::refresh()

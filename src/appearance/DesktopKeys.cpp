@@ -4,8 +4,13 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -21,10 +26,21 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            || !watched->isWidgetType())
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+        if (const std::optional<bool> forward = tabOut(*key, held);
+            forward && leavesByItself(static_cast<QWidget *>(watched))) {
+            // The keys are the control's, not a menu's.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                leave(static_cast<QWidget *>(watched), *forward);
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
         if (key->key() == Qt::Key_F10 && held == Qt::ShiftModifier)
             return openMenu(static_cast<QWidget *>(watched), key->modifiers());
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && held == Qt::NoModifier
@@ -34,6 +50,35 @@ protected:
     }
 
 private:
+    // Which way Ctrl+Tab or Ctrl+Shift+Tab moves; none for other keys.
+    static std::optional<bool> tabOut(const QKeyEvent &key, Qt::KeyboardModifiers held)
+    {
+        if (key.key() == Qt::Key_Tab && held == Qt::ControlModifier)
+            return true;
+        if ((key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab)
+            && held == (Qt::ControlModifier | Qt::ShiftModifier))
+            return false;
+        return std::nullopt;
+    }
+
+    // Ctrl+Tab leaves any control, as on the desktop: here, the focused one
+    // that has no use of its own for it. Texts of several lines leave by
+    // themselves, where Tab is a character.
+    static bool leavesByItself(const QWidget *watched)
+    {
+        return watched == QApplication::focusWidget() && !watched->isWindow()
+               && !qobject_cast<const QTextEdit *>(watched)
+               && !qobject_cast<const QPlainTextEdit *>(watched)
+               && !qobject_cast<const QTabBar *>(watched);
+    }
+
+    static void leave(QWidget *watched, bool forward)
+    {
+        QKeyEvent tab(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                      forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QCoreApplication::sendEvent(watched->window(), &tab);
+    }
+
     static bool openMenu(QWidget *watched, Qt::KeyboardModifiers modifiers)
     {
         QWidget *target = QApplication::focusWidget();

@@ -4,7 +4,9 @@
 // the control that has the focus, as the menu key does (the control gets a
 // context menu event from the keyboard and shows the menu of its current
 // item, or its own); Return and Enter press the focused button as Space
-// does, unless it is the default button of a dialog, which takes them itself.
+// does, unless it is the default button of a dialog, which takes them itself;
+// Ctrl+Tab and Ctrl+Shift+Tab take the focus on from any control, a one-line
+// field too, to the next one and back to the one before.
 
 namespace DesktopKeys {
 

@@ -66,6 +66,9 @@ bool ownsItsParts(const QWidget *widget)
            || qobject_cast<const QComboBox *>(widget);
 }
 
+// Set on a scrolling area that left its Tab to the controls it held.
+const char *const gaveTabProperty = "readingOrderGaveTab";
+
 // Whether the chain is being linked: a scrolling area found to hold
 // controls then stops being a stop of its own.
 enum class Linking { No, Yes };
@@ -79,11 +82,21 @@ void collect(const QWidget *parent, QList<QWidget *> &into, Linking linking)
         if (!ownsItsParts(child))
             collect(child, inside, linking);
         // A page that scrolls is no stop of its own when it holds controls:
-        // the keys go to them, and it scrolls to show each one.
+        // the keys go to them, and it scrolls to show each one. Showing a
+        // page without controls later, it is a stop again, which the keys
+        // scroll.
         auto *area = qobject_cast<QScrollArea *>(child);
         if (area && !inside.isEmpty() && takesTab(area)) {
-            if (linking == Linking::Yes)
+            if (linking == Linking::Yes) {
                 area->setFocusPolicy(Qt::FocusPolicy(area->focusPolicy() & ~Qt::TabFocus));
+                area->setProperty(gaveTabProperty, true);
+            }
+        } else if (area && inside.isEmpty() && area->property(gaveTabProperty).toBool()) {
+            if (linking == Linking::Yes) {
+                area->setFocusPolicy(Qt::FocusPolicy(area->focusPolicy() | Qt::TabFocus));
+                area->setProperty(gaveTabProperty, false);
+            }
+            into.append(area);
         } else if (takesTab(child)) {
             into.append(child);
         }

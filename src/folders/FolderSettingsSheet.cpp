@@ -1,5 +1,6 @@
 #include "folders/FolderSettingsSheet.h"
 
+#include "appearance/ArrowKeys.h"
 #include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
@@ -107,6 +108,8 @@ FolderSettingsSheet::FolderSettingsSheet(Store &store, const Settings &settings,
         swatchLayout->addWidget(swatch, index / perRow, index % perRow);
         m_swatches.append(swatch);
     }
+    // The arrows move within the grid: Up and Down between its rows.
+    ArrowKeys::join(m_swatches);
     swatchLayout->setColumnStretch(perRow, 1);
     column()->addWidget(swatchRow);
 

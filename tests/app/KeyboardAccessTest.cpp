@@ -8,6 +8,7 @@
 #include "app/PlumoraApp.h"
 #include "app/RootSheets.h"
 #include "appearance/ReadingOrder.h"
+#include "board/BachecaTour.h"
 #include "board/BoardHeader.h"
 #include "board/BoardPanels.h"
 #include "board/BoardSections.h"
@@ -20,6 +21,8 @@
 #include "editor/EditorView.h"
 #include "notelist/NoteCardList.h"
 #include "notelist/NoteListView.h"
+#include "panes/NoteDetailArea.h"
+#include "panes/PanePicker.h"
 #include "pdf/PDFReaderView.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
@@ -36,6 +39,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -117,6 +122,193 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Whether a user could see the control: shown, and of some size.
+bool seen(const QWidget *widget)
+{
+    return widget && widget->isVisible() && widget->width() > 0 && widget->height() > 0;
+}
+
+} // namespace
+
+// On every page, a control that is hidden or of no size never keeps the
+// keys: given them, it hands them on to one that is shown, and Tab walks
+// only among controls that are shown.
+TEST_F(KeyboardAccessTest, NoHiddenControlTakesTheFocus)
+{
+    const auto check = [this](const QString &page) {
+        SCOPED_TRACE(page.toStdString());
+        QWidget *start = QApplication::focusWidget();
+        int tried = 0;
+        for (QWidget *widget : window()->findChildren<QWidget *>()) {
+            if (seen(widget) || !(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled()
+                || widget->window() != window())
+                continue;
+            ++tried;
+            widget->setFocus(Qt::OtherFocusReason);
+            Waits::deliverPendingEvents();
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_TRUE(!focus || seen(focus))
+                    << nameOf(focus).toStdString() << " keeps the keys, given to "
+                    << nameOf(widget).toStdString();
+        }
+        EXPECT_GT(tried, 0);
+        if (start && seen(start))
+            start->setFocus(Qt::OtherFocusReason);
+        for (int presses = 0; presses < 60; ++presses) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, Qt::Key_Tab);
+            Waits::deliverPendingEvents();
+            ASSERT_TRUE(seen(QApplication::focusWidget()))
+                    << nameOf(QApplication::focusWidget()).toStdString() << " after " << presses
+                    << " presses of Tab";
+        }
+    };
+    show(HomeMode::Home);
+    window()->toolbar()->findChild<QLineEdit *>()->setFocus(Qt::OtherFocusReason);
+    check(QStringLiteral("Bacheca"));
+    ASSERT_NE(openNewNote(), nullptr);
+    check(QStringLiteral("Note"));
+    for (const auto &[mode, page] : {std::pair{HomeMode::Dashboard, QStringLiteral("Dashboard")},
+                                     std::pair{HomeMode::Canva, QStringLiteral("Lavagne")},
+                                     std::pair{HomeMode::Pdf, QStringLiteral("PDF")}}) {
+        show(mode);
+        check(page);
+    }
+}
+
+// The tour closed with Escape leaves the keys on the board, where Tab goes
+// on among its controls; coming back to the board later never hands them
+// to a button of the tour.
+TEST_F(KeyboardAccessTest, TheClosedTourKeepsNoFocus)
+{
+    show(HomeMode::Home);
+    auto *board = window()->findChild<HomepageView *>();
+    ASSERT_NE(board, nullptr);
+    board->startTour();
+    TourOverlay *tour = board->tourOverlay();
+    ASSERT_EVENTUALLY(tour->isVisible()
+                      && (tour->hasFocus() || tour->isAncestorOf(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // onto "Salta"
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_FALSE(board->tourStep().has_value());
+    Waits::deliverPendingEvents();
+    EXPECT_TRUE(seen(QApplication::focusWidget()))
+            << nameOf(QApplication::focusWidget()).toStdString();
+    for (int presses = 0; presses < 4; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Waits::deliverPendingEvents();
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(seen(focus) && !tour->isAncestorOf(focus)) << nameOf(focus).toStdString();
+    }
+    for (int turn = 0; turn < 3; ++turn) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
+        Waits::animationsSettled(window());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_0, Qt::ControlModifier);
+        Waits::animationsSettled(window());
+        Waits::deliverPendingEvents();
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(seen(focus) && !tour->isAncestorOf(focus)) << nameOf(focus).toStdString();
+    }
+}
+
+// The second pane of a split is a part of its own: F6 comes to its picker,
+// Ctrl+Alt+\ takes the keys from one pane to the other with the highlight,
+// and a note picked there gets the keys in its body.
+TEST_F(KeyboardAccessTest, TheSecondPaneTakesTheKeys)
+{
+    EditorView *editor = openNewNote();
+    ASSERT_NE(editor, nullptr);
+    store().setSplitOpen(true);
+    store().setActivePane(1);
+    auto *area = window()->findChild<NoteDetailArea *>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_EVENTUALLY(qobject_cast<PanePicker *>(area->content(1))
+                      && area->content(1)->isVisible());
+    QWidget *second = area->paneFrame(1);
+    editor->textView()->setFocus(Qt::MouseFocusReason);
+    store().setActivePane(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_TRUE(second->isAncestorOf(QApplication::focusWidget()))
+            << nameOf(QApplication::focusWidget()).toStdString();
+
+    // Back to the first pane and over again with the highlight.
+    editor->textView()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backslash,
+                    Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(store().activePane(), 1);
+    ASSERT_EVENTUALLY(second->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backslash,
+                    Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(store().activePane(), 0);
+    ASSERT_EVENTUALLY(area->paneFrame(0)->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backslash,
+                    Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EVENTUALLY(second->isAncestorOf(QApplication::focusWidget()));
+
+    // A note picked with the keys opens there with the keys in its body.
+    auto *picker = qobject_cast<PanePicker *>(area->content(1));
+    ASSERT_NE(picker, nullptr);
+    QAbstractButton *row = nullptr;
+    for (QAbstractButton *button : picker->buttons()) {
+        for (const Note &note : store().notes()) {
+            if (!row && !button->text().isEmpty() && button->text() == note.displayTitle())
+                row = button;
+        }
+    }
+    ASSERT_NE(row, nullptr);
+    row->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row, Qt::Key_Return);
+    ASSERT_EVENTUALLY(qobject_cast<EditorView *>(area->content(1)) != nullptr);
+    auto *picked = qobject_cast<EditorView *>(area->content(1));
+    ASSERT_EVENTUALLY(picked->textView()->hasFocus());
+}
+
+// The shortcuts' page holds no control: Tab comes to the page itself,
+// named, and the keys scroll it, also after a page with controls was shown.
+TEST_F(KeyboardAccessTest, TheShortcutsPageScrollsByKeys)
+{
+    QWidget *settingsWindow = app->openSettingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settingsWindow));
+    settingsWindow->resize(640, 420);
+    auto *settingsView = settingsWindow->findChild<SettingsView *>();
+    settingsView->setTab(SettingsView::Tab::General);
+    QCoreApplication::processEvents();
+    settingsView->tabRow(SettingsView::Tab::General)->setFocus(Qt::TabFocusReason);
+    for (int presses = 0; presses < 3; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settingsView->setTab(SettingsView::Tab::Shortcuts);
+    QCoreApplication::processEvents();
+    settingsView->tabRow(SettingsView::Tab::Shortcuts)->setFocus(Qt::TabFocusReason);
+    QScrollArea *page = nullptr;
+    for (int presses = 0; presses < 10 && !page; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        page = qobject_cast<QScrollArea *>(QApplication::focusWidget());
+    }
+    ASSERT_NE(page, nullptr) << nameOf(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(page->accessibleName(), QStringLiteral("Scorciatoie"));
+    ASSERT_GT(page->verticalScrollBar()->maximum(), 0);
+    QTest::keyClick(page, Qt::Key_PageDown);
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
+    settingsWindow->close();
+}
+
+// F10 opens the menu bar's first menu, as on the desktop; Escape closes it.
+TEST_F(KeyboardAccessTest, F10OpensTheMenus)
+{
+    EditorView *editor = openNewNote();
+    ASSERT_NE(editor, nullptr);
+    editor->textView()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    ASSERT_EVENTUALLY(qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    EXPECT_EQ(menu->title(), QStringLiteral("&File"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_EVENTUALLY(QApplication::activePopupWidget() == nullptr);
+}
+
 // Tab in the body is a character; Ctrl+Tab and Ctrl+Shift+Tab take the
 // focus on to the next control and back to the one before.
 TEST_F(KeyboardAccessTest, CtrlTabLeavesTheBodyWherePlainTabTypes)
@@ -147,6 +339,26 @@ TEST_F(KeyboardAccessTest, CtrlTabLeavesTheBodyWherePlainTabTypes)
             << nameOf(QApplication::focusWidget()).toStdString() << " instead of "
             << nameOf(before).toStdString();
     EXPECT_EQ(body->toPlainText(), QStringLiteral("uno\tdue"));
+
+    // A one-line field is left the same way.
+    QWidget *tag = nullptr;
+    for (QLineEdit *field : editor->findChildren<QLineEdit *>()) {
+        if (field->accessibleName() == QStringLiteral("Nuovo tag"))
+            tag = field;
+    }
+    ASSERT_NE(tag, nullptr);
+    tag->setFocus(Qt::MouseFocusReason);
+    after = besideInReading(tag, 1);
+    QTest::keyClick(tag, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), after)
+            << nameOf(QApplication::focusWidget()).toStdString() << " instead of "
+            << nameOf(after).toStdString();
+    tag->setFocus(Qt::MouseFocusReason);
+    before = besideInReading(tag, -1);
+    QTest::keyClick(tag, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before)
+            << nameOf(QApplication::focusWidget()).toStdString() << " instead of "
+            << nameOf(before).toStdString();
 }
 
 // The sidebar is a tree for the keys: Up and Down move, Right unfolds and

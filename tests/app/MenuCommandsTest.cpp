@@ -58,8 +58,9 @@ TEST_F(MenuCommandsTest, EveryWindowGetsTheSameActions)
     QStringList titles;
     for (QAction *menu : first.actions())
         titles.append(menu->text());
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Vista"),
-                                   QStringLiteral("Tema"), QStringLiteral("Aiuto")}));
+    // Each menu opens with Alt and its own letter.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Vista"),
+                                   QStringLiteral("&Tema"), QStringLiteral("&Aiuto")}));
     EXPECT_TRUE(first.actions().at(0)->menu()->actions().contains(action("Nuova nota")));
     EXPECT_TRUE(second.actions().at(0)->menu()->actions().contains(action("Nuova nota")));
 }

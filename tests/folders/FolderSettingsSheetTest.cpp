@@ -25,6 +25,36 @@ protected:
     QList<QUuid> handedOver;
 };
 
+// Return saves from the name field also after Tab went round the sheet's
+// controls, "Salva" among them.
+TEST_F(FolderSettingsSheetTest, ReturnSavesAfterTabWentRound)
+{
+    FolderSettingsSheet *sheet = open(progetti);
+    sheet->nameField()->setText(QStringLiteral("Progetti nuovi"));
+    ASSERT_TRUE(tabRound(sheet->nameField()));
+    EXPECT_TRUE(sheet->saveButton()->isDefault());
+    press(Qt::Key_Return, sheet->nameField());
+    EXPECT_FALSE(dialogOpen());
+    EXPECT_EQ(store->folder(progetti)->name, QStringLiteral("Progetti nuovi"));
+}
+
+// The pastels stand in two rows: Up and Down move between the rows, Left
+// and Right along a row.
+TEST_F(FolderSettingsSheetTest, TheArrowsMoveAcrossTheSwatchGrid)
+{
+    FolderSettingsSheet *sheet = open(progetti);
+    const QList<QPushButton *> &swatches = sheet->swatches();
+    const int perRow = int((swatches.size() + 1) / 2);
+    QPushButton *below = swatches.at(perRow + 1);
+    below->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(below, Qt::Key_Up);
+    EXPECT_TRUE(swatches.at(1)->hasFocus());
+    QTest::keyClick(swatches.at(1), Qt::Key_Down);
+    EXPECT_TRUE(below->hasFocus());
+    QTest::keyClick(below, Qt::Key_Left);
+    EXPECT_TRUE(swatches.at(perRow)->hasFocus());
+}
+
 TEST_F(FolderSettingsSheetTest, LoadsTheFolderAndSavesOnlyWhatChanged)
 {
     // Progetti has no colour: saving untouched keeps it without one.
