@@ -600,11 +600,13 @@ TEST_F(EditorPartsTest, FolderChipSaysWhereTheNoteIs)
     store->update(id(12), false, [](Note &note) { note.sectionID = id(50); });
     EXPECT_EQ(chip.place(), FolderChip::Place::Section);
 
-    // From the section to a folder and on to another: nothing of the
-    // section stays in the chip, which lets it go once.
+    // From the section to a folder and on to another: readers hear the
+    // place shown, and nothing of the section stays in the chip.
     for (const QUuid &folder : {id(30), id(32)}) {
         store->moveNote(id(12), folder);
         EXPECT_EQ(chip.place(), FolderChip::Place::Folder);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&chip)->text(QAccessible::Name),
+                  chip.label());
         EXPECT_TRUE(chip.findChildren<SectionLabel *>().isEmpty()) << chip.label().toStdString();
     }
 }
