@@ -186,6 +186,14 @@ void MainToolbar::refresh()
         (mode == HomeMode::Home ? m_board : m_notes)->setChecked(true);
     }
     setChecked(m_dashboard, mode == HomeMode::Dashboard);
+    // Tab comes to the view shown, as to the chosen one of radio buttons,
+    // and to the first with neither shown; the arrows reach the other.
+    QToolButton *stop = mode == HomeMode::Notes ? m_notes : m_board;
+    for (QToolButton *segment : {m_board, m_notes}) {
+        const int policy = segment == stop ? segment->focusPolicy() | Qt::TabFocus
+                                           : segment->focusPolicy() & ~Qt::TabFocus;
+        segment->setFocusPolicy(Qt::FocusPolicy(policy));
+    }
 
     const bool hidden = m_navigation.panelsHidden();
     m_panels->setText(hidden ? tr("Mostra barra ed elenco") : tr("Nascondi barra ed elenco"));

@@ -585,6 +585,16 @@ TEST_F(KeyboardAccessTest, TheArrowsMoveWithinTabsAndSwitches)
     QTest::keyClick(board, Qt::Key_Right);
     EXPECT_TRUE(window()->toolbar()->notesButton()->hasFocus());
     EXPECT_EQ(navigation().homeMode(), HomeMode::Notes);
+
+    // Tab comes to the view shown: "Note" on the notes page, also when it
+    // was shown with Ctrl+1 while the keys were on "Bacheca".
+    show(HomeMode::Home);
+    board->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(board, Qt::Key_1, Qt::ControlModifier);
+    Waits::animationsSettled(window());
+    EXPECT_TRUE(window()->toolbar()->notesButton()->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(board->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(ReadingOrder::controls(window()).contains(window()->toolbar()->notesButton()));
 }
 
 // Every screen, sheet, popover and window: each control a pointer can use
