@@ -45,6 +45,23 @@ QString targetOf(QWidget *widget, QPointF at)
     return QString::fromLatin1(widget->metaObject()->className());
 }
 
+// What a key landed on, as a reader names it: the current row of a list,
+// else the control's accessible name, its text or its type.
+QString keyTargetOf(QWidget *widget)
+{
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+        const QModelIndex index = view->currentIndex();
+        const QString text = index.data(Qt::AccessibleTextRole).toString();
+        if (index.isValid())
+            return text.isEmpty() ? index.data(Qt::DisplayRole).toString() : text;
+    }
+    if (!widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->text().isEmpty())
+        return button->text().remove(u'&');
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
 class Reporter : public QObject
 {
 public:
@@ -128,6 +145,9 @@ private:
         case QEvent::KeyPress:
             ++m_inputs;
             nameKey(static_cast<QKeyEvent *>(event));
+            // The first widget a key reaches is the one with the keys.
+            if (m_target.isEmpty())
+                m_target = keyTargetOf(static_cast<QWidget *>(watched));
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {

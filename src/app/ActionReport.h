@@ -22,7 +22,8 @@
 // returning to its event loop; longest_wall_ms is that stretch's wall time,
 // wall_ms the time from the input to the last work. target names what the
 // first press landed on: the row of a list, a button's text, or the widget's
-// accessible name or type.
+// accessible name or type; for a key, the control that had the keys (the
+// current row of a list, else its accessible name, text or type).
 namespace ActionReport {
 
 // Watches the interface thread when the environment asks for the report,

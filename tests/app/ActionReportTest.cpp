@@ -87,6 +87,11 @@ TEST(ActionReport, TellsEachActionsInputTargetAndTheInterfaceThreadsTimes)
     QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
                       rows->viewport()->mapTo(&window, second.center()));
     ASSERT_EVENTUALLY(linesOf(path).size() == 3);
+    // A key names the control that had the keys: the list's current row.
+    rows->setFocus(Qt::TabFocusReason);
+    rows->setCurrentRow(1);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Up);
+    ASSERT_EVENTUALLY(linesOf(path).size() == 4);
 
     const QByteArrayList lines = linesOf(path);
     const QByteArray &click = lines.at(0);
@@ -110,6 +115,10 @@ TEST(ActionReport, TellsEachActionsInputTargetAndTheInterfaceThreadsTimes)
     const QByteArray &row = lines.at(2);
     EXPECT_EQ(fieldOf(row, "input"), QStringLiteral("right-click")) << row.constData();
     EXPECT_EQ(fieldOf(row, "target"), QStringLiteral("Ultime viste")) << row.constData();
+
+    const QByteArray &up = lines.at(3);
+    EXPECT_EQ(fieldOf(up, "input"), QStringLiteral("Up")) << up.constData();
+    EXPECT_EQ(fieldOf(up, "target"), QStringLiteral("Ultime viste")) << up.constData();
 }
 
 TEST(ActionReport, WatchesNothingWhenNotAsked)
