@@ -242,7 +242,24 @@ private:
     QPointer<QAbstractButton> m_opener;
 };
 
-QAccessibleInterface *factory(const QString &, QObject *object)
+// A plain widget that hands its focus to another, such as the page of a
+// scrolling text: the control it stands for has the keys and says so, the
+// page does not say it too.
+class ProxiedAccessible : public QAccessibleWidget
+{
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = false;
+        state.focusable = false;
+        return state;
+    }
+};
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
@@ -252,8 +269,11 @@ QAccessibleInterface *factory(const QString &, QObject *object)
             return new OpenerAccessible(button);
     }
     const QVariant role = widget->property(roleProperty);
-    if (!role.isValid())
+    if (!role.isValid()) {
+        if (className == QLatin1String("QWidget") && widget->focusProxy())
+            return new ProxiedAccessible(widget);
         return nullptr;
+    }
     if (auto *box = qobject_cast<QComboBox *>(widget); box && role.toInt() == QAccessible::ComboBox)
         return new LabelledComboAccessible(box);
     return new RoleAccessible(widget, QAccessible::Role(role.toInt()));
