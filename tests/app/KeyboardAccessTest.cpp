@@ -39,6 +39,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -141,9 +142,13 @@ TEST_F(KeyboardAccessTest, NoHiddenControlTakesTheFocus)
         SCOPED_TRACE(page.toStdString());
         QWidget *start = QApplication::focusWidget();
         int tried = 0;
-        for (QWidget *widget : window()->findChildren<QWidget *>()) {
-            if (seen(widget) || !(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled()
-                || widget->window() != window())
+        // Giving the keys may make or drop widgets: each is followed.
+        QList<QPointer<QWidget>> widgets;
+        for (QWidget *widget : window()->findChildren<QWidget *>())
+            widgets.append(widget);
+        for (const QPointer<QWidget> &widget : std::as_const(widgets)) {
+            if (!widget || seen(widget) || !(widget->focusPolicy() & Qt::TabFocus)
+                || !widget->isEnabled() || widget->window() != window())
                 continue;
             ++tried;
             widget->setFocus(Qt::OtherFocusReason);
