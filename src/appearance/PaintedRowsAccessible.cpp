@@ -10,36 +10,56 @@ class PaintedRowsFollow : public QObject
 public:
     PaintedRowsFollow(PaintedRowsAccessibleBase *list, QAbstractItemView *view)
         : m_list(list)
+        , m_view(view)
     {
-        QAbstractItemModel *model = view->model();
-        const auto forget = [this] {
-            m_list->forgetRows();
-        };
-        const auto changed = [this] {
-            m_list->tellRowsChanged();
-        };
-        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
-        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
-        connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, forget);
-        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget);
-        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
-        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
-        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
-        connect(model, &QAbstractItemModel::modelReset, this, changed);
-        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
-        connect(model, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                    m_list->tellChanged(topLeft.row(), bottomRight.row(), true);
-                });
-        // The view tells readers of a new current row itself.
-        if (QItemSelectionModel *selection = view->selectionModel()) {
-            connect(selection, &QItemSelectionModel::currentChanged, this,
-                    [this] { m_list->followCurrent(); });
-        }
+        follow();
         view->installEventFilter(this);
         if (view->hasFocus())
             tellCurrentSoon();
+    }
+
+    // Follows the model the view shows now: a view asked of while it is
+    // made gets its model afterwards, and may get another one later.
+    void follow()
+    {
+        QAbstractItemModel *model = m_view->model();
+        QItemSelectionModel *selection = m_view->selectionModel();
+        if (model == m_model && selection == m_selection)
+            return;
+        if (m_model)
+            m_model->disconnect(this);
+        if (m_selection)
+            m_selection->disconnect(this);
+        m_model = model;
+        m_selection = selection;
+        m_list->forgetRows();
+        if (model) {
+            const auto forget = [this] {
+                m_list->forgetRows();
+            };
+            const auto changed = [this] {
+                m_list->tellRowsChanged();
+            };
+            connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+            connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+            connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, forget);
+            connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+            connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+            connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+            connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+            connect(model, &QAbstractItemModel::modelReset, this, changed);
+            connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+            connect(model, &QAbstractItemModel::dataChanged, this,
+                    [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                        m_list->tellChanged(topLeft.row(), bottomRight.row(), true);
+                    });
+        }
+        // The view tells readers of a new current row itself.
+        if (selection) {
+            connect(selection, &QItemSelectionModel::currentChanged, this,
+                    [this] { m_list->followCurrent(); });
+        }
     }
 
     // The widget's own focus event reaches readers after the focus came:
@@ -62,6 +82,9 @@ protected:
 
 private:
     PaintedRowsAccessibleBase *m_list;
+    QAbstractItemView *m_view;
+    QPointer<QAbstractItemModel> m_model;
+    QPointer<QItemSelectionModel> m_selection;
 };
 
 PaintedRowsAccessibleBase::PaintedRowsAccessibleBase(QAbstractItemView *view)
@@ -85,13 +108,16 @@ QAbstractItemView *PaintedRowsAccessibleBase::itemView() const
 
 int PaintedRowsAccessibleBase::childCount() const
 {
-    return itemView()->model()->rowCount();
+    const QAbstractItemModel *model = itemView()->model();
+    return model ? model->rowCount() : 0;
 }
 
 QAccessibleInterface *PaintedRowsAccessibleBase::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
+    if (m_follow)
+        m_follow->follow();
     const auto found = m_rows.constFind(index);
     if (found != m_rows.cend())
         return QAccessible::accessibleInterface(*found);

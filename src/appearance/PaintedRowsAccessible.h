@@ -92,6 +92,8 @@ protected:
 // went and that the list changed) and made anew when asked; a changed row
 // tells its new name and states; the row the keys leave says it lost the
 // focus.
+class PaintedRowsFollow;
+
 class PaintedRowsAccessibleBase : public QAccessibleWidget
 {
 public:
@@ -124,7 +126,7 @@ private:
 
     friend class PaintedRowsFollow;
     mutable QHash<int, QAccessible::Id> m_rows;
-    QPointer<QObject> m_follow;
+    QPointer<PaintedRowsFollow> m_follow;
     int m_focusedRow = -1;
 };
 
