@@ -57,6 +57,12 @@ QString nameOf(const QWidget *widget)
             .arg(QString::fromLatin1(widget->metaObject()->className()), widget->accessibleName());
 }
 
+// Whether a user could see the control: shown, and of some size.
+bool seen(const QWidget *widget)
+{
+    return widget && widget->isVisible() && widget->width() > 0 && widget->height() > 0;
+}
+
 // The whole program as it starts, on a library folder of its own seeded with
 // the tutorial, the board's tour already seen.
 class KeyboardAccessTest : public ::testing::Test
@@ -108,7 +114,7 @@ protected:
         for (qsizetype moved = 1; moved < order.size(); ++moved) {
             QWidget *candidate =
                     order.at(((at + step * moved) % order.size() + order.size()) % order.size());
-            if (candidate->isVisible() && candidate->isEnabled())
+            if (seen(candidate) && candidate->isEnabled())
                 return candidate;
         }
         return nullptr;
@@ -120,16 +126,6 @@ protected:
     ScopedEnv dataHome{"XDG_DATA_HOME", trashHome.path().toUtf8()};
     std::unique_ptr<PlumoraApp> app;
 };
-
-} // namespace
-
-namespace {
-
-// Whether a user could see the control: shown, and of some size.
-bool seen(const QWidget *widget)
-{
-    return widget && widget->isVisible() && widget->width() > 0 && widget->height() > 0;
-}
 
 } // namespace
 
