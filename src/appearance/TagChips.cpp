@@ -147,6 +147,9 @@ TagSuggestionButton::TagSuggestionButton(const QString &tag, const QString &quer
     , m_appear(new QVariantAnimation(this))
 {
     setObjectName(tag);
+    // Readers hear the tag as it is shown, and what pressing does.
+    setAccessibleName(u'#' + tag);
+    setAccessibleDescription(tr("Aggiungi il tag alla nota"));
     setFont(chipFont());
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

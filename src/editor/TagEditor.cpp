@@ -11,6 +11,7 @@
 #include "notelist/ListButtons.h"
 #include "store/Store.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -141,6 +142,13 @@ TagEditor::TagEditor(Store &store, const Settings &settings, const QUuid &noteID
         updateSuggestions();
     });
     m_field->installEventFilter(this);
+    // The keys go on from the field to the suggestions: the row stays while
+    // they are in it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *before, QWidget *now) {
+        if (m_suggestions
+            && (m_suggestions->isAncestorOf(before) || m_suggestions->isAncestorOf(now)))
+            updateSuggestions();
+    });
     connect(m_suggestions, &TagSuggestions::picked, this, [this](const QString &tag) {
         m_store.addTags(tag, m_noteID);
         m_field->clear();
@@ -217,7 +225,8 @@ bool TagEditor::completeWithTab()
 void TagEditor::updateSuggestions()
 {
     m_suggestions->setQuery(m_field->text());
-    const bool wanted = m_field->hasFocus() || !m_field->text().isEmpty();
+    const bool wanted = m_field->hasFocus() || !m_field->text().isEmpty()
+                        || m_suggestions->isAncestorOf(QApplication::focusWidget());
     if (wanted == m_suggestionsWanted)
         return;
     m_suggestionsWanted = wanted;

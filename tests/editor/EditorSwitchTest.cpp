@@ -196,6 +196,35 @@ TEST_F(EditorSwitchTest, TagSuggestionsReadTheLibraryAsItIsOnceTheFieldIsUsed)
     EXPECT_EQ(suggestions->shownTags(), QStringList{QStringLiteral("viaggio")});
 }
 
+// Tab goes on from the empty tag field to the suggestions, which stay while
+// the keys are in them, each named as it reads; Space picks one and the keys
+// go back to the field.
+TEST_F(EditorSwitchTest, TheKeysReachAndPickATagSuggestion)
+{
+    EditorView *view = shown(3);
+    TagSuggestions *suggestions = view->tagEditor()->suggestions();
+    store->addTags(QStringLiteral("viaggio"), id(2));
+    QLineEdit *field = view->tagEditor()->field();
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_EVENTUALLY(suggestions->isVisible());
+    auto *viaggio = suggestions->findChild<TagSuggestionButton *>(QStringLiteral("viaggio"));
+    ASSERT_NE(viaggio, nullptr);
+    EXPECT_EQ(viaggio->accessibleName(), QStringLiteral("#viaggio"));
+
+    viaggio->setFocus(Qt::TabFocusReason);
+    Waits::deliverPendingEvents();
+    ASSERT_TRUE(Waits::animationsSettled(suggestions));
+    EXPECT_TRUE(suggestions->isVisible());
+    EXPECT_TRUE(viaggio->hasFocus());
+    QTest::keyClick(viaggio, Qt::Key_Space);
+    EXPECT_TRUE(store->note(id(3))->tags.contains(QStringLiteral("viaggio")));
+    EXPECT_TRUE(field->hasFocus());
+
+    // The keys leaving both, the row goes.
+    view->textView()->setFocus(Qt::TabFocusReason);
+    ASSERT_EVENTUALLY(!suggestions->isVisible());
+}
+
 TEST_F(EditorSwitchTest, InFocusModeTheFocusBarIsMadeForTheNextNote)
 {
     EditorView *view = shown(1);
