@@ -631,9 +631,14 @@ void EditorView::greetNote(int jumpDelayMs)
         return;
     // A blank note is titled first, from its first key on; a window shown
     // only now gives the focus once it is active, unless the user has moved
-    // into the note meanwhile.
-    if (m_showsNote)
+    // into the note meanwhile. In a window already active the keys stay
+    // wherever the user takes them next, another pane or the sidebar.
+    if (m_showsNote) {
+        const bool windowActive = window()->isActiveWindow();
         m_title->setFocus(Qt::OtherFocusReason);
+        if (windowActive)
+            return;
+    }
     QPointer<EditorView> self(this);
     QTimer::singleShot(titleFocusRetryMs, this, [self] {
         if (!self || !self->m_showsNote || self->m_title->hasFocus()

@@ -183,6 +183,21 @@ TEST_F(EditorSwitchTest, ABlankNoteSwitchedToIsTitledFirst)
     EXPECT_TRUE(bodyText(*view).isEmpty());
 }
 
+// In a window already active, a blank note takes the keys to its title once:
+// where the user takes them next, elsewhere in the window, they stay.
+TEST_F(EditorSwitchTest, ABlankNoteLeavesTheKeysWhereTheUserTookThem)
+{
+    EditorView *view = shown(1);
+    auto *elsewhere = new QLineEdit(host.get());
+    host->layout()->addWidget(elsewhere);
+    view->textView()->setFocus();
+    view->switchNote(id(2));
+    ASSERT_TRUE(view->titleField()->hasFocus());
+    elsewhere->setFocus(Qt::TabFocusReason);
+    Waits::letTimersFire(EditorView::titleFocusRetryMs);
+    EXPECT_TRUE(elsewhere->hasFocus());
+}
+
 TEST_F(EditorSwitchTest, TagSuggestionsReadTheLibraryAsItIsOnceTheFieldIsUsed)
 {
     EditorView *view = shown(1);
