@@ -427,9 +427,14 @@ void NoteDetailArea::refresh()
     for (int pane = 0; pane < 2; ++pane) {
         if (pane == 1 && !open)
             continue;
-        // A pane whose view makes way for another keeps the keys in it.
-        if (keysIn == pane && m_frames[pane]->key() != keys[pane])
+        // A pane whose view makes way for another keeps the keys in it:
+        // they wait on the pane meanwhile, rather than run on to the next
+        // control of the window as the old view goes.
+        if (keysIn == pane && m_frames[pane]->key() != keys[pane]) {
             m_focusPane = pane;
+            if (m_frames[pane]->isAncestorOf(QApplication::focusWidget()))
+                m_frames[pane]->setFocus(Qt::OtherFocusReason);
+        }
         m_frames[pane]->showContent(
                 keys[pane],
                 [this, key = keys[pane], pane](QWidget *parent) {
@@ -445,9 +450,11 @@ void NoteDetailArea::refresh()
     m_divider->setStacked(store.splitStacked());
     relayout();
     if (const std::optional<int> pane = std::exchange(m_focusPane, std::nullopt);
-        pane && m_frames[*pane]->isVisible()
-        && !m_frames[*pane]->isAncestorOf(QApplication::focusWidget()))
-        KeyRegions::enter(m_frames[*pane]);
+        pane && m_frames[*pane]->isVisible()) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == m_frames[*pane] || !m_frames[*pane]->isAncestorOf(focus))
+            KeyRegions::enter(m_frames[*pane]);
+    }
 }
 
 void NoteDetailArea::relayout()

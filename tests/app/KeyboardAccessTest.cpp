@@ -261,10 +261,18 @@ TEST_F(KeyboardAccessTest, TheSecondPaneTakesTheKeys)
     }
     ASSERT_NE(row, nullptr);
     row->setFocus(Qt::TabFocusReason);
+    // Readers hear nothing outside the pane on the way.
+    QStringList strayed;
+    QObject watch;
+    QObject::connect(qApp, &QApplication::focusChanged, &watch, [&](QWidget *, QWidget *now) {
+        if (now && now != second && !second->isAncestorOf(now))
+            strayed.append(nameOf(now));
+    });
     QTest::keyClick(row, Qt::Key_Return);
     ASSERT_EVENTUALLY(qobject_cast<EditorView *>(area->content(1)) != nullptr);
     auto *picked = qobject_cast<EditorView *>(area->content(1));
     ASSERT_EVENTUALLY(picked->textView()->hasFocus());
+    EXPECT_EQ(strayed, QStringList());
 }
 
 // The shortcuts' page holds no control: Tab comes to the page itself,
