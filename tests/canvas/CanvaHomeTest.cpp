@@ -1,9 +1,9 @@
 #include "CanvaSamples.h"
 
 #include "appearance/Gallery.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/SortMenu.h"
 #include "appearance/Theme.h"
-#include "appearance/QuestionSheet.h"
 #include "appearance/WindowSheet.h"
 #include "canvas/CanvaDocCard.h"
 #include "canvas/CanvaDocMenu.h"
