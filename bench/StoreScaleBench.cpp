@@ -445,6 +445,16 @@ double processorMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// The debounced save falls due and is written as the program writes it;
+// back once what it freed is freed too.
+void saveAsTheProgramDoes(Store &store)
+{
+    environment().clock.advance(Store::saveDelayMs);
+    while (store.isWriting() || store.isSavePending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 // One note typed into, then the debounced save as the program makes it: the
 // snapshot on the window's thread, the encoding and the write on the writer
 // thread, and what is freed afterwards on the worker threads. "cpu_ms" is
@@ -453,17 +463,13 @@ double processorMs()
 void Scale_SaveOneNote(benchmark::State &state)
 {
     Store &store = storeOf(int(state.range(0)), true);
-    Environment &env = environment();
     const QUuid id = linkedNote(store);
     const TwoTexts texts(*store.note(id));
     bool second = false;
     const auto save = [&] {
         second = !second;
         texts.apply(store, id, second);
-        env.clock.advance(Store::saveDelayMs);
-        while (store.isWriting() || store.isSavePending())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QThreadPool::globalInstance()->waitForDone();
+        saveAsTheProgramDoes(store);
     };
     // The first save after the read copies from the file read.
     const double first = processorMs();
@@ -488,12 +494,8 @@ void Scale_SaveOneNote(benchmark::State &state)
 void Scale_SaveNewNote(benchmark::State &state)
 {
     Store &store = storeOf(int(state.range(0)), true);
-    Environment &env = environment();
     const auto save = [&] {
-        env.clock.advance(Store::saveDelayMs);
-        while (store.isWriting() || store.isSavePending())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QThreadPool::globalInstance()->waitForDone();
+        saveAsTheProgramDoes(store);
     };
     save();
     std::optional<QUuid> made;
@@ -524,7 +526,6 @@ void Scale_SaveNewNote(benchmark::State &state)
 void Scale_SaveBulkChange(benchmark::State &state)
 {
     Store &store = storeOf(int(state.range(0)), true);
-    Environment &env = environment();
     QList<QUuid> ids;
     for (const Note &note : store.notes()) {
         if (ids.size() == 10000)
@@ -540,10 +541,7 @@ void Scale_SaveBulkChange(benchmark::State &state)
         ResidentMemory::resetPeak();
         const qint64 before = ResidentMemory::statusKB("VmRSS");
         const double started = processorMs();
-        env.clock.advance(Store::saveDelayMs);
-        while (store.isWriting() || store.isSavePending())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QThreadPool::globalInstance()->waitForDone();
+        saveAsTheProgramDoes(store);
         cpu += processorMs() - started;
         peakMB = std::max(peakMB, double(ResidentMemory::statusKB("VmHWM") - before) / 1024);
     }

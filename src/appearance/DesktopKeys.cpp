@@ -31,7 +31,7 @@ protected:
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
-        if (const std::optional<bool> forward = tabOut(*key, held);
+        if (const std::optional<bool> forward = DesktopKeys::tabOut(*key);
             forward && leavesByItself(static_cast<QWidget *>(watched))) {
             // The keys are the control's, not a menu's.
             event->accept();
@@ -50,17 +50,6 @@ protected:
     }
 
 private:
-    // Which way Ctrl+Tab or Ctrl+Shift+Tab moves; none for other keys.
-    static std::optional<bool> tabOut(const QKeyEvent &key, Qt::KeyboardModifiers held)
-    {
-        if (key.key() == Qt::Key_Tab && held == Qt::ControlModifier)
-            return true;
-        if ((key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab)
-            && held == (Qt::ControlModifier | Qt::ShiftModifier))
-            return false;
-        return std::nullopt;
-    }
-
     // Ctrl+Tab leaves any control, as on the desktop: here, the focused one
     // that has no use of its own for it. Texts of several lines leave by
     // themselves, where Tab is a character.
@@ -116,4 +105,15 @@ void DesktopKeys::install()
     static KeyWatch *installed = nullptr;
     if (!installed && qApp)
         installed = new KeyWatch(qApp);
+}
+
+std::optional<bool> DesktopKeys::tabOut(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Tab && held == Qt::ControlModifier)
+        return true;
+    if ((key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab)
+        && held == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return std::nullopt;
 }

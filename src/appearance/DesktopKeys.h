@@ -8,9 +8,17 @@
 // Ctrl+Tab and Ctrl+Shift+Tab take the focus on from any control, a one-line
 // field too, to the next one and back to the one before.
 
+#include <optional>
+
+class QKeyEvent;
+
 namespace DesktopKeys {
 
 // Follows the keys of the whole program; safe to call again.
 void install();
+
+// Which way a key leaves a control: true for Ctrl+Tab (on), false for
+// Ctrl+Shift+Tab (back), nothing for other keys.
+std::optional<bool> tabOut(const QKeyEvent &key);
 
 } // namespace DesktopKeys

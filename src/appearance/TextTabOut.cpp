@@ -1,5 +1,7 @@
 #include "appearance/TextTabOut.h"
 
+#include "appearance/DesktopKeys.h"
+
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -7,18 +9,6 @@
 #include <optional>
 
 namespace {
-
-// Which way Ctrl+Tab or Ctrl+Shift+Tab moves; none for other keys.
-std::optional<bool> leavesForward(const QKeyEvent &key)
-{
-    const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
-    if (key.key() == Qt::Key_Tab && held == Qt::ControlModifier)
-        return true;
-    if ((key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab)
-        && held == (Qt::ControlModifier | Qt::ShiftModifier))
-        return false;
-    return std::nullopt;
-}
 
 class TabOutFilter : public QObject
 {
@@ -35,7 +25,7 @@ protected:
     {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
             return false;
-        const std::optional<bool> forward = leavesForward(*static_cast<QKeyEvent *>(event));
+        const std::optional<bool> forward = DesktopKeys::tabOut(*static_cast<QKeyEvent *>(event));
         if (!forward)
             return false;
         // The keys are the text's, not a menu's.
