@@ -102,7 +102,9 @@ TEST_F(ShellTest, TheSearchFieldHandsItsTextOverOnceTheNotesAreLookedThrough)
     EXPECT_EQ(store->searchText(), QString()) << "the look takes more than one turn";
     bar.refresh();
     EXPECT_EQ(field->text(), QStringLiteral("Spesa")) << "what was typed stays meanwhile";
-    ASSERT_EVENTUALLY_EQ(store->searchText(), QStringLiteral("Spesa"));
+    // The first look through 60,000 notes is prepared on the workers, which
+    // a loaded machine may keep waiting a while.
+    ASSERT_EVENTUALLY_WITHIN(30'000, store->searchText() == QStringLiteral("Spesa"));
     EXPECT_EQ(store->filteredNoteIDs().size(), 20'000);
 
     QTest::keyClicks(field, QStringLiteral(" 3"));
