@@ -455,6 +455,25 @@ void saveAsTheProgramDoes(Store &store)
     QThreadPool::globalInstance()->waitForDone();
 }
 
+// Each iteration makes one change and saves it as the program does;
+// "cpu_ms" is the processor time of every thread of the process per change
+// and its save.
+template<typename Change>
+void countSaves(benchmark::State &state, Store &store, Change &&change)
+{
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = processorMs();
+        change();
+        saveAsTheProgramDoes(store);
+        cpu += processorMs() - before;
+    }
+    if (store.hasUnsavedChanges())
+        state.SkipWithError("the save did not write the change");
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    setFileCounter(state, folderOf(int(state.range(0))).bytes);
+}
+
 // One note typed into, then the debounced save as the program makes it: the
 // snapshot on the window's thread, the encoding and the write on the writer
 // thread, and what is freed afterwards on the worker threads. "cpu_ms" is
@@ -466,25 +485,16 @@ void Scale_SaveOneNote(benchmark::State &state)
     const QUuid id = linkedNote(store);
     const TwoTexts texts(*store.note(id));
     bool second = false;
-    const auto save = [&] {
+    const auto type = [&] {
         second = !second;
         texts.apply(store, id, second);
-        saveAsTheProgramDoes(store);
     };
     // The first save after the read copies from the file read.
     const double first = processorMs();
-    save();
+    type();
+    saveAsTheProgramDoes(store);
     state.counters["first_cpu_ms"] = processorMs() - first;
-    double cpu = 0;
-    for (auto _ : state) {
-        const double before = processorMs();
-        save();
-        cpu += processorMs() - before;
-    }
-    if (store.hasUnsavedChanges())
-        state.SkipWithError("the save did not write the change");
-    state.counters["cpu_ms"] = cpu / double(state.iterations());
-    setFileCounter(state, folderOf(int(state.range(0))).bytes);
+    countSaves(state, store, type);
 }
 
 // A note made, then deleted, each change saved as the program saves it: the
@@ -494,14 +504,9 @@ void Scale_SaveOneNote(benchmark::State &state)
 void Scale_SaveNewNote(benchmark::State &state)
 {
     Store &store = storeOf(int(state.range(0)), true);
-    const auto save = [&] {
-        saveAsTheProgramDoes(store);
-    };
-    save();
+    saveAsTheProgramDoes(store);
     std::optional<QUuid> made;
-    double cpu = 0;
-    for (auto _ : state) {
-        const double before = processorMs();
+    countSaves(state, store, [&] {
         if (made) {
             store.deleteNote(*made);
             made.reset();
@@ -510,13 +515,7 @@ void Scale_SaveNewNote(benchmark::State &state)
             made = store.selectedNoteID();
             store.update(*made, true, [](Note &note) { note.title = QStringLiteral("Nuova"); });
         }
-        save();
-        cpu += processorMs() - before;
-    }
-    if (store.hasUnsavedChanges())
-        state.SkipWithError("the save did not write the change");
-    state.counters["cpu_ms"] = cpu / double(state.iterations());
-    setFileCounter(state, folderOf(int(state.range(0))).bytes);
+    });
 }
 
 // A save after a bulk change, pinning or unpinning 10,000 notes at once (the
