@@ -51,14 +51,19 @@ protected:
 
 private:
     // Ctrl+Tab leaves any control, as on the desktop: here, the focused one
-    // that has no use of its own for it. Texts of several lines leave by
-    // themselves, where Tab is a character.
+    // that has no use of its own for it. Texts where Tab is a character
+    // leave by themselves; a text that Tab leaves (a title that wraps) is
+    // left by Ctrl+Tab as a one-line field is.
     static bool leavesByItself(const QWidget *watched)
     {
-        return watched == QApplication::focusWidget() && !watched->isWindow()
-               && !qobject_cast<const QTextEdit *>(watched)
-               && !qobject_cast<const QPlainTextEdit *>(watched)
-               && !qobject_cast<const QTabBar *>(watched);
+        if (watched != QApplication::focusWidget() || watched->isWindow()
+            || qobject_cast<const QTabBar *>(watched))
+            return false;
+        if (const auto *text = qobject_cast<const QTextEdit *>(watched))
+            return text->tabChangesFocus();
+        if (const auto *text = qobject_cast<const QPlainTextEdit *>(watched))
+            return text->tabChangesFocus();
+        return true;
     }
 
     static void leave(QWidget *watched, bool forward)

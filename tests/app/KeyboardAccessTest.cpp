@@ -19,6 +19,7 @@
 #include "canvas/CanvaHome.h"
 #include "canvas/CanvaLibrary.h"
 #include "editor/EditorView.h"
+#include "editor/TitleField.h"
 #include "notelist/NoteCardList.h"
 #include "notelist/NoteListView.h"
 #include "panes/NoteDetailArea.h"
@@ -349,25 +350,32 @@ TEST_F(KeyboardAccessTest, CtrlTabLeavesTheBodyWherePlainTabTypes)
             << nameOf(before).toStdString();
     EXPECT_EQ(body->toPlainText(), QStringLiteral("uno\tdue"));
 
-    // A one-line field is left the same way.
+    // A one-line field, and the title that wraps but is left by Tab, are
+    // left the same way.
     QWidget *tag = nullptr;
     for (QLineEdit *field : editor->findChildren<QLineEdit *>()) {
         if (field->accessibleName() == QStringLiteral("Nuovo tag"))
             tag = field;
     }
     ASSERT_NE(tag, nullptr);
-    tag->setFocus(Qt::MouseFocusReason);
-    after = besideInReading(tag, 1);
-    QTest::keyClick(tag, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::focusWidget(), after)
-            << nameOf(QApplication::focusWidget()).toStdString() << " instead of "
-            << nameOf(after).toStdString();
-    tag->setFocus(Qt::MouseFocusReason);
-    before = besideInReading(tag, -1);
-    QTest::keyClick(tag, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), before)
-            << nameOf(QApplication::focusWidget()).toStdString() << " instead of "
-            << nameOf(before).toStdString();
+    editor->titleField()->setPlainText(QStringLiteral("Una nota dal titolo lungo"));
+    for (QWidget *field : {tag, static_cast<QWidget *>(editor->titleField())}) {
+        SCOPED_TRACE(nameOf(field).toStdString());
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        after = besideInReading(field, 1);
+        QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), after)
+                << nameOf(QApplication::focusWidget()).toStdString() << " instead of "
+                << nameOf(after).toStdString();
+        field->setFocus(Qt::MouseFocusReason);
+        before = besideInReading(field, -1);
+        QTest::keyClick(field, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), before)
+                << nameOf(QApplication::focusWidget()).toStdString() << " instead of "
+                << nameOf(before).toStdString();
+    }
+    EXPECT_EQ(editor->titleField()->toPlainText(), QStringLiteral("Una nota dal titolo lungo"));
 }
 
 // The sidebar is a tree for the keys: Up and Down move, Right unfolds and
