@@ -423,7 +423,7 @@ TEST_F(PDFReaderViewTest, APDFThatCannotBeOpenedSaysWhy)
 TEST_F(PDFReaderViewTest, WithoutTheModuleThatReadsPDFsTheReaderAndTheImportSaySo)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const QTemporaryDir noModule;
+    QTemporaryDir noModule;
     EXPECT_EXIT(
             {
                 qputenv("PLUMORA_PDF_MODULE_DIR", QFile::encodeName(noModule.path()));
@@ -442,6 +442,10 @@ TEST_F(PDFReaderViewTest, WithoutTheModuleThatReadsPDFsTheReaderAndTheImportSayS
                                                                  : QStringLiteral("copiato"),
                                                    imported.error)),
                            stderr);
+                // The process ends without unwinding: what it made goes first.
+                library.reset();
+                dir.remove();
+                noModule.remove();
                 std::_Exit(0);
             },
             testing::ExitedWithCode(0),
