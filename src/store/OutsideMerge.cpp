@@ -37,6 +37,25 @@ Base chooseBase(const Input &in)
     return {in.lastRead ? in.lastRead : in.lastKnown, false};
 }
 
+// Until when a version holds the changes of the writers whose writes in
+// other it lacks: the earliest of its own latest writes of theirs. Invalid
+// when it lacks a writer altogether (nothing of that writer's is known to
+// be in it), or lacks none.
+QDateTime heldUntil(const LibrarySync &version, const LibrarySync &other)
+{
+    QDateTime until;
+    for (auto write = other.writes.cbegin(); write != other.writes.cend(); ++write) {
+        if (version.includes(write.key(), write->count))
+            continue;
+        const auto held = version.writes.constFind(write.key());
+        if (held == version.writes.cend())
+            return {};
+        if (!until.isValid() || held->at < until)
+            until = held->at;
+    }
+    return until;
+}
+
 // One note on one side: live or in the trash, or nowhere.
 struct Version
 {
@@ -183,7 +202,14 @@ public:
         , m_gated(!m_base.confirmed && in.trust == Trust::Record)
         , m_copyOlder(m_base.library && m_base.library->sync.includes(in.disk.sync)
                       && !in.disk.sync.includes(m_base.library->sync))
+        , m_apart(m_gated && m_base.library && !m_copyOlder && in.disk.sync.identity()
+                  && m_base.library->sync.identity() && !m_base.library->sync.includes(in.disk.sync)
+                  && (!in.writer || in.disk.sync.writer != in.writer))
     {
+        if (m_apart) {
+            m_seenThereUntil = heldUntil(in.disk.sync, m_base.library->sync);
+            m_newThereSince = heldUntil(m_base.library->sync, in.disk.sync);
+        }
         m_result.computer = computerName(in.disk.sync);
         m_sync = in.own.sync;
         m_sync.takeIn(in.disk.sync);
@@ -215,8 +241,20 @@ private:
     {
         if (!m_gated)
             return true;
+        if (m_apart)
+            return !theirs.isValid() || !m_newThereSince.isValid() || theirs >= m_newThereSince;
         return showsNewer(theirs, m_in.disk.sync.changed.contains(id), base,
                           baseSync().changed.contains(id), m_copyOlder);
+    }
+
+    // Whether the copy, apart from the base, holds the base's version of an
+    // item changed at time: only then is the base where both sides' changes
+    // to it start. The file keeps whole seconds, so a change in the second
+    // of the copy's latest write of its writer may have come after it.
+    bool seenThere(const QDateTime &time) const
+    {
+        return !m_apart
+               || (time.isValid() && m_seenThereUntil.isValid() && time < m_seenThereUntil);
     }
 
     // A removal the copy records, dated no earlier than the change here.
@@ -268,10 +306,12 @@ private:
             theirsOnly(note, -1);
     }
 
-    void decide(const QUuid &id, const Version &base, const Version &ours, const Version &theirs)
+    void decide(const QUuid &id, Version base, const Version &ours, const Version &theirs)
     {
         const QDateTime oursTime = ours ? changeTime(id, &ours, m_in.own.sync) : QDateTime();
         const QDateTime theirsTime = theirs ? changeTime(id, &theirs, m_in.disk.sync) : QDateTime();
+        if (base && !seenThere(changeTime(id, &base, baseSync())))
+            base = {};
         if (!theirs) {
             const bool unchangedHere = base && ours == base;
             if (unchangedHere && removedThere(id, oursTime))
@@ -296,7 +336,7 @@ private:
             // Neither version is known to come from the other, whatever
             // their times say (the base may be an older copy that lacks
             // the note): each keeps its words.
-            if (ours == theirs)
+            if (ours == theirs || (m_apart && !diskChanged(id, theirsTime, {})))
                 return keep(ours);
             return combine(nullptr, ours, theirs);
         }
@@ -408,7 +448,7 @@ private:
         for (const T &ours : own) {
             const QUuid &id = ours.id;
             const T *theirs = theirsById.take(id);
-            const T *base = baseById.value(id);
+            const T *base = baseItem(baseById, id);
             const QDateTime oursTime = stamp(m_in.own.sync, id);
             if (!theirs) {
                 if (!(base && *base == ours && removedThere(id, oursTime))) {
@@ -418,7 +458,7 @@ private:
                 continue;
             }
             const QDateTime theirsTime = stamp(m_in.disk.sync, id);
-            if (*theirs == ours) {
+            if (*theirs == ours || (!base && m_apart && !diskChanged(id, theirsTime, {}))) {
                 add(ours);
             } else if (!base) {
                 // Both have it, neither from a known version: the later change.
@@ -444,7 +484,7 @@ private:
                 continue; // settled above
             const QUuid &id = theirs.id;
             const QDateTime theirsTime = stamp(m_in.disk.sync, id);
-            const T *base = baseById.value(id);
+            const T *base = baseItem(baseById, id);
             if (!base && removedHere(id, theirsTime))
                 continue;
             if (base && (*base == theirs || !diskChanged(id, theirsTime, stamp(baseSync(), id))))
@@ -453,6 +493,14 @@ private:
             add(theirs);
         }
         return result;
+    }
+
+    // The base's version of an item, where both sides' changes start.
+    template<typename T>
+    const T *baseItem(const QHash<QUuid, const T *> &baseById, const QUuid &id) const
+    {
+        const T *base = baseById.value(id);
+        return base && seenThere(baseSync().changed.value(id)) ? base : nullptr;
     }
 
     template<typename T>
@@ -489,6 +537,15 @@ private:
     // The base includes the copy's write, and not the other way round: the
     // copy is an earlier write than the base.
     const bool m_copyOlder;
+    // Neither the copy nor the base includes the other's write: each grew
+    // from an earlier version that neither holds (the other computer's file
+    // brought over this one's after a restart). The times of the writes
+    // each lacks tell which of their versions the other has: the copy holds
+    // the base's changes made before m_seenThereUntil, and its own made
+    // since m_newThereSince are not in the base (invalid: any may not be).
+    const bool m_apart;
+    QDateTime m_seenThereUntil;
+    QDateTime m_newThereSince;
     LibrarySync m_sync;
     Result m_result;
 };

@@ -19,9 +19,12 @@
 // undoes nothing made here; where a copy that its record shows to be an
 // earlier write than the base still shows one (a clock ahead, or a program
 // that kept the record), the note is merged as without a base, losing
-// neither side's words. An item the copy lacks is removed only where the
-// copy records its removal, or holds the note in its trash; lacking it
-// proves nothing.
+// neither side's words. A copy and a base that each lack the other's writes
+// (the other computer's file brought over this one's after a restart) grew
+// from a version neither holds: an item whose base version the copy may
+// lack, by the times of the writes it lacks, is merged as without a base.
+// An item the copy lacks is removed only where the copy records its
+// removal, or holds the note in its trash; lacking it proves nothing.
 //
 // Linear in the size of the library: each side is matched through one hash
 // of ids, and items that share their texts compare at once.

@@ -304,6 +304,76 @@ TEST_F(StoreTwoComputers, AnOlderCopyWithAClockAheadUndoesNoWord)
     EXPECT_EQ(lines(diskLibrary().notes.constFirst()), QStringList{u"inizio a1 b1"_s});
 }
 
+// Both computers typed into one note while apart, each saving its own
+// library.json; this one quit and started again before the sync tool (or a
+// copy from a USB disk) brought the other's file over its own. Neither file
+// holds the other's words: every word of both stays, whichever side typed
+// later, and whether the file comes in alone or into words typed here since
+// the start and not saved yet.
+TEST_F(StoreTwoComputers, TheOtherComputersFileAfterARestartKeepsBothSidesWords)
+{
+    struct Case
+    {
+        const char *name;
+        bool thereFirst;
+        bool typedSinceStart;
+    };
+    const Case cases[] = {
+            {"typed there first, taken in idle", true, false},
+            {"typed here first, taken in idle", false, false},
+            {"typed there first, met by a save", true, true},
+            {"typed here first, met by a save", false, true},
+    };
+    for (const Case &c : cases) {
+        writeLibrary(libraryWith({listNote(1, {"uno", "due", "tre"}), listNote(2, {"altra"})}));
+        {
+            // The file both computers had when they parted, as the program
+            // writes it.
+            auto before = makeStore();
+            type(*before, id(2), 0, u"altra nota"_s);
+            before->saveNow();
+        }
+        const QByteArray shared = fileBytes();
+        QByteArray hereFile;
+        QByteArray thereFile;
+        const auto typeApart = [&](int paragraph, const QString &words, QByteArray &saved) {
+            writeFile(shared);
+            auto apart = makeStore();
+            type(*apart, id(1), paragraph, words);
+            apart->saveNow();
+            saved = fileBytes();
+        };
+        if (c.thereFirst)
+            typeApart(0, u"uno di là"_s, thereFile);
+        typeApart(2, u"tre di qui"_s, hereFile);
+        if (!c.thereFirst)
+            typeApart(0, u"uno di là"_s, thereFile);
+
+        writeFile(hereFile);
+        auto here = makeStore(); // started again
+        QStringList expected{u"uno di là"_s, u"tre di qui"_s, u"due"_s};
+        if (c.typedSinceStart) {
+            type(*here, id(2), 0, u"altra nota scritta dopo"_s);
+            expected.append(u"altra nota scritta dopo"_s);
+        }
+        clock.advance(1000);
+        writeFile(thereFile);
+        if (c.typedSinceStart)
+            here->saveNow();
+        else
+            here->checkExternalChanges();
+        advance(*here, Store::saveDelayMs);
+
+        for (const Library &library : {here->library(), diskLibrary()}) {
+            QString words;
+            for (const Note &n : library.notes)
+                words += n.body() + u'\n';
+            for (const QString &word : expected)
+                EXPECT_TRUE(words.contains(word)) << c.name << ": " << words.toStdString();
+        }
+    }
+}
+
 // Title, tags, pin and folder changed on different sides all stay.
 TEST_F(StoreTwoComputers, FieldsChangedOnEitherSideAllStay)
 {
