@@ -633,6 +633,15 @@ Times idleSecond(RunningApp &app)
     return ActionClock::idle(1000);
 }
 
+// A second with the caret blinking at the end of a note's text, the window
+// otherwise still.
+Times idleCaretSecond(RunningApp &app)
+{
+    if (!caretIn(app, app.library().longNoteID, Qt::Key_End))
+        return std::nullopt;
+    return ActionClock::idle(1000);
+}
+
 // A few words typed into a note and the program quit by its key before
 // their save is due: the event loop ends as the program's own does, and the
 // program leaves as its main() has it leave. The interface thread waits for
@@ -742,6 +751,7 @@ QList<NamedAction> appActions()
             {"BulkMove10000", bulkMove, 1},
             {"BulkMoveAll", bulkMoveAll, 1},
             {"TypedKeyLongNoteEnd", keyIn(false, Qt::Key_End), 5},
+            {"IdleCaret_PerSecond", idleCaretSecond, 2},
             {"DarkThemeOnBoard", darkThemeFromMenu(Qt::Key_0)},
             {"DarkThemeOnNotes", darkThemeFromMenu(Qt::Key_1)},
             {"VeryLongNoteOpen", openVeryLongNote, 1},

@@ -563,6 +563,8 @@ void NoteTextCoordinator::endUndoStep()
 
 void NoteTextCoordinator::selectionChanged()
 {
+    if (m_tv)
+        m_flow->keepShaped(m_tv->textCursor().position());
     if (m_busy)
         return;
     if (m_tv && m_folds->any()) {

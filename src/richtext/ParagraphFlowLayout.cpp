@@ -618,6 +618,20 @@ void ParagraphFlowLayout::restyle(int from, int length)
     reportSize();
 }
 
+void ParagraphFlowLayout::keepShaped(int position)
+{
+    QTextDocument *doc = document();
+    const QTextBlock block = doc->findBlock(std::clamp(position, 0, doc->characterCount() - 1));
+    if (m_shaped.isNull() || m_shaped.block() != block) {
+        if (!m_shaped.isNull())
+            m_shaped.block().layout()->setCacheEnabled(false);
+        m_shaped = QTextCursor(block);
+    }
+    // The paragraph it held may have been joined to this one by an edit.
+    if (block.isValid())
+        block.layout()->setCacheEnabled(true);
+}
+
 void ParagraphFlowLayout::restyleAll()
 {
     ++m_generation;

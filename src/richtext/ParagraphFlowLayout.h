@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <functional>
@@ -52,6 +53,12 @@ public:
     // Every paragraph takes new looks as it is next drawn or asked for; until
     // then it keeps its size.
     void restyleAll();
+    // The paragraph holding position, where the caret stands, keeps its
+    // shaped text between layouts and paints, so the caret's blink and the
+    // repaint after a key shape nothing again. Only that one paragraph
+    // keeps it: what any other one shaped is let go as it is laid out or
+    // drawn.
+    void keepShaped(int position);
     // The first shown paragraph whose box reaches down to y or below; an
     // invalid block when none does.
     QTextBlock firstReaching(qreal y) const;
@@ -176,6 +183,10 @@ private:
     int m_lastWalk = 0;
     int m_wholeLimit = defaultWholeLimit;
     Fixed m_viewTop = 0;
+
+    // In the paragraph keeping its shaped text; it follows edits, so it
+    // never stands in a paragraph that is gone.
+    QTextCursor m_shaped;
 
     Styler m_styler;
     quint32 m_generation = 1;

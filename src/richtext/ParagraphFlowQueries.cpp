@@ -32,8 +32,12 @@ QRectF ParagraphFlowLayout::blockBoundingRect(const QTextBlock &block) const
     ParagraphFlowLayout *flow = self();
     if (isShort())
         flow->settleShortText();
-    flow->takeDevice();
-    flow->settle(block.blockNumber(), block);
+    // Asked again and again for the same paragraph (the caret's, at each
+    // blink), the answer is read from where it is laid out.
+    const qsizetype index = block.blockNumber();
+    if (!current(index))
+        flow->takeDevice();
+    flow->settle(index, block);
     flow->reportSize();
     if (!block.isVisible())
         return QRectF();

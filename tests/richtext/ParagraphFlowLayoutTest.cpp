@@ -404,6 +404,38 @@ TEST_F(ParagraphFlowInTheView, TypingInALongNoteLaysOutOneParagraph)
     EXPECT_EQ(paragraphRects(), rectsLaidOutAgain());
 }
 
+// The caret's paragraph keeps its shaped text, so the caret's blink and the
+// repaint after a key shape nothing again; it alone does, wherever the
+// caret goes and whatever paragraph an edit takes away.
+TEST_F(ParagraphFlowInTheView, TheCaretsParagraphAloneKeepsItsShapedText)
+{
+    const auto kept = [this] {
+        QList<int> paragraphs;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.layout()->cacheEnabled())
+                paragraphs << block.blockNumber();
+        }
+        return paragraphs;
+    };
+    select(blockStart(6) + 2, blockStart(6) + 2);
+    EXPECT_EQ(kept(), QList<int>{6});
+    // A plain paragraph, split and joined again.
+    select(blockStart(12) + 1, blockStart(12) + 1);
+    EXPECT_EQ(kept(), QList<int>{12});
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(kept(), QList<int>{13});
+    QTest::keyClick(view, Qt::Key_Backspace);
+    EXPECT_EQ(kept(), QList<int>{12});
+    // A selection over several paragraphs, deleted: the caret's paragraph
+    // is the one left.
+    select(blockStart(20) + 1, blockStart(24) + 1);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(kept(), QList<int>{20});
+    QTest::keyClick(view, Qt::Key_X);
+    EXPECT_EQ(kept(), QList<int>{20});
+    EXPECT_EQ(paragraphRects(), rectsLaidOutAgain());
+}
+
 namespace {
 
 // A journal of twenty thousand paragraphs, a few of them headings and list
