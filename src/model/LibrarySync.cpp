@@ -82,8 +82,8 @@ QHash<QUuid, QDateTime> readDates(const QJsonValue &value)
 
 bool LibrarySync::isEmpty() const
 {
-    return changed.isEmpty() && removed.isEmpty() && conflictCopies.isEmpty() && writes.isEmpty()
-           && !writer && computer.isEmpty();
+    return changed.isEmpty() && removed.isEmpty() && conflictCopies.isEmpty()
+           && droppedNames.isEmpty() && writes.isEmpty() && !writer && computer.isEmpty();
 }
 
 std::optional<std::pair<QUuid, qint64>> LibrarySync::identity() const
@@ -111,6 +111,11 @@ void LibrarySync::takeIn(const LibrarySync &other)
     keepLater(removed, other.removed);
     for (auto entry = other.conflictCopies.cbegin(); entry != other.conflictCopies.cend(); ++entry)
         conflictCopies.insert(entry.key(), entry.value());
+    for (auto entry = other.droppedNames.cbegin(); entry != other.droppedNames.cend(); ++entry) {
+        const auto held = droppedNames.constFind(entry.key());
+        if (held == droppedNames.cend() || held->at < entry->at)
+            droppedNames.insert(entry.key(), entry.value());
+    }
     for (auto entry = other.writes.cbegin(); entry != other.writes.cend(); ++entry) {
         Write &held = writes[entry.key()];
         if (entry->count > held.count)
@@ -151,6 +156,20 @@ void LibrarySync::writeJson(JsonWriter &out) const
         out.endObject();
     }
     out.endObject();
+    if (!droppedNames.isEmpty()) {
+        out.key("droppedNames"_L1);
+        out.beginObject();
+        for (const auto &entry : byIdText(droppedNames)) {
+            out.key(QLatin1StringView(idKey(entry.key())));
+            out.beginObject();
+            out.member("at"_L1, LibraryJson::dateText(entry->at));
+            if (entry->from)
+                out.member("from"_L1, LibraryJson::uuidText(*entry->from));
+            out.member("name"_L1, entry->name);
+            out.endObject();
+        }
+        out.endObject();
+    }
     writeDates(out, "removed"_L1, removed);
     if (writer)
         out.member("writer"_L1, LibraryJson::uuidText(*writer));
@@ -191,6 +210,16 @@ LibrarySync LibrarySync::fromJson(const QJsonObject &object)
         if (id && at)
             sync.conflictCopies.insert(
                     *id, {*at, LibraryJson::parseUuid(copy.value("from"_L1).toString())});
+    }
+    const QJsonObject dropped = object.value("droppedNames"_L1).toObject();
+    for (auto entry = dropped.constBegin(); entry != dropped.constEnd(); ++entry) {
+        const std::optional<QUuid> id = LibraryJson::parseUuid(entry.key());
+        const QJsonObject name = entry.value().toObject();
+        const std::optional<QDateTime> at = LibraryJson::parseDate(name.value("at"_L1).toString());
+        if (id && at && name.value("name"_L1).isString())
+            sync.droppedNames.insert(*id,
+                                     {*at, LibraryJson::parseUuid(name.value("from"_L1).toString()),
+                                      name.value("name"_L1).toString()});
     }
     sync.writer = LibraryJson::parseUuid(object.value("writer"_L1).toString());
     sync.computer = object.value("computer"_L1).toString();

@@ -22,6 +22,8 @@ class JsonWriter;
 //   trash), so a removal holds where the file merely lacking an item would
 //   prove nothing;
 // - the conflict copies made, and whose version each holds;
+// - the names of folders and sections dropped when two were given at once,
+//   and whose each was;
 // - the name of the computer that wrote it.
 // A reader that does not know the key skips it, as it skips any key it does
 // not know; this one reads it leniently: an entry it cannot read is left
@@ -48,9 +50,24 @@ struct LibrarySync
         bool operator==(const ConflictCopy &) const = default;
     };
 
+    // A folder's or section's name dropped when it was given two names at
+    // once: when, the writer that had given it, and the name, so that
+    // writer can tell its user which name stayed.
+    struct DroppedName
+    {
+        QDateTime at;
+        std::optional<QUuid> from;
+        QString name;
+
+        bool operator==(const DroppedName &) const = default;
+    };
+
     QHash<QUuid, QDateTime> changed;
     QHash<QUuid, QDateTime> removed;
     QHash<QUuid, ConflictCopy> conflictCopies;
+    // By folder or section. Written only when there is one, so a file without
+    // reads as before.
+    QHash<QUuid, DroppedName> droppedNames;
     // By writer: one copy of the program for the length of one run.
     QHash<QUuid, Write> writes;
     // The writer of this version: its own write is writes[*writer].

@@ -312,7 +312,7 @@ qsizetype roomAroundNotes(const Library &library)
 {
     const LibrarySync &sync = library.sync;
     const qsizetype records = sync.changed.size() + sync.removed.size() + sync.conflictCopies.size()
-                              + sync.writes.size();
+                              + sync.droppedNames.size() + sync.writes.size();
     return 4096 + 512 * (library.folders.size() + library.sections.size()) + 160 * records
            + 16 * (library.notes.size() + library.trash.size());
 }

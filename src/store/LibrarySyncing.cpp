@@ -133,6 +133,9 @@ LibrarySync LibraryPersistence::recordForWrite() const
     });
     const QDateTime told = now.addDays(-keptConflictDays);
     record.conflictCopies.removeIf([&](const auto &entry) { return entry.value().at < told; });
+    record.droppedNames.removeIf([&](const auto &entry) {
+        return entry.value().at < told || !items.contains(entry.key());
+    });
     record.writer = m_writerID;
     record.computer = computerName();
     record.writes.insert(m_writerID, {m_writes + 1, now});
@@ -171,6 +174,25 @@ void LibraryPersistence::takeMerged(OutsideMerge::Result merged, const Library &
                              [&copy](const Note &note) { return note.id == copy.key(); });
         if (found != library.notes.cend())
             oursMoved.append(found->title);
+    }
+    // Names given here that the other computer dropped for its own, told
+    // once, in the order of the library's folders and sections.
+    const auto droppedHere = [&](const QUuid &id) -> const LibrarySync::DroppedName * {
+        const auto name = disk.sync.droppedNames.constFind(id);
+        if (name == disk.sync.droppedNames.cend() || name->from != m_writerID)
+            return nullptr;
+        const auto told = m_sync.droppedNames.constFind(id);
+        return told != m_sync.droppedNames.cend() && told->at >= name->at ? nullptr : &*name;
+    };
+    if (!disk.sync.droppedNames.isEmpty()) {
+        for (const Folder &folder : std::as_const(library.folders)) {
+            if (const LibrarySync::DroppedName *name = droppedHere(folder.id))
+                merged.droppedNames.append({false, folder.name, name->name});
+        }
+        for (const Notebook &section : std::as_const(library.sections)) {
+            if (const LibrarySync::DroppedName *name = droppedHere(section.id))
+                merged.droppedNames.append({true, section.name, name->name});
+        }
     }
     const QList<QUuid> held = m_store.holdRemovedElsewhere(merged.removedThere, library);
     m_sync = library.sync;

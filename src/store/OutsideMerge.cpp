@@ -466,7 +466,8 @@ private:
                         theirsTime.isValid() && (!oursTime.isValid() || theirsTime > oursTime);
                 add(theirsLater ? *theirs : ours);
                 if (ours.name != theirs->name)
-                    dropName(theirsLater ? *theirs : ours, theirsLater ? ours : *theirs);
+                    dropName(theirsLater ? *theirs : ours, theirsLater ? ours : *theirs,
+                             !theirsLater);
             } else if (*theirs == *base || !diskChanged(id, theirsTime, stamp(baseSync(), id))) {
                 add(ours);
             } else if (ours == *base) {
@@ -476,7 +477,7 @@ private:
                 m_sync.changed.insert(id, m_in.now);
                 if (ours.name != base->name && theirs->name != base->name
                     && ours.name != theirs->name)
-                    dropName(ours, *theirs);
+                    dropName(ours, *theirs, true);
             }
         }
         for (const T &theirs : disk) {
@@ -503,10 +504,13 @@ private:
         return base && seenThere(baseSync().changed.value(id)) ? base : nullptr;
     }
 
+    // Told here; a name the copy gave is recorded for its writer to tell.
     template<typename T>
-    void dropName(const T &kept, const T &dropped)
+    void dropName(const T &kept, const T &dropped, bool droppedTheirs)
     {
         m_result.droppedNames.append({std::is_same_v<T, Notebook>, kept.name, dropped.name});
+        if (droppedTheirs)
+            m_sync.droppedNames.insert(dropped.id, {m_in.now, m_in.disk.sync.writer, dropped.name});
     }
 
     template<auto... members, typename T>

@@ -25,6 +25,8 @@ LibrarySync fullRecord()
     sync.changed = {{first, at(9)}, {second, at(10)}};
     sync.removed = {{second, at(11)}};
     sync.conflictCopies = {{first, {at(11), second}}, {second, {at(12), std::nullopt}}};
+    sync.droppedNames = {{first, {at(13), second, u"Cartella «vecchia» ✓"_s}},
+                         {second, {at(14), std::nullopt, u"Sezione"_s}}};
     sync.writes = {{first, {3, at(12)}}, {second, {7, at(8)}}};
     sync.writer = first;
     sync.computer = u"portatile di Anna ✓"_s;

@@ -571,10 +571,11 @@ TEST_F(StoreTwoComputers, AReplacedFileLeftByAKillIsTakenInAtTheNextStart)
 namespace {
 
 // A folder and a section renamed differently on both computers at once: one
-// name stays on both, and the computer that chose tells which was dropped.
+// name stays on both, and the computer that chose tells which was dropped;
+// the computer whose names were dropped is told too, once.
 TEST_F(StoreTwoComputers, ARenameOnBothAtOnceKeepsOneNameAndTellsTheOther)
 {
-    writeLibrary(libraryWith({}, {folder(5, "Comune")}));
+    writeLibrary(libraryWith({note(2, "due")}, {folder(5, "Comune")}));
     auto here = makeStore();
     auto there = makeStore();
     here->renameFolder(id(5), u"Mio"_s);
@@ -592,6 +593,23 @@ TEST_F(StoreTwoComputers, ARenameOnBothAtOnceKeepsOneNameAndTellsTheOther)
     here->checkExternalChanges();
     EXPECT_EQ(here->folders().value(0).name, there->folders().value(0).name);
     EXPECT_EQ(here->section(id(1))->name, there->section(id(1))->name);
+    ASSERT_TRUE(here->libraryNotice());
+    EXPECT_EQ(*here->libraryNotice(), told);
+
+    // Told once: not again as the file goes back and forth, nor on the
+    // computer that chose.
+    here->setLibraryNotice(std::nullopt);
+    there->setLibraryNotice(std::nullopt);
+    clock.advance(1000);
+    here->update(id(2), true, [](Note &n) { n.setBody(u"altro"_s); });
+    here->saveNow();
+    there->checkExternalChanges();
+    clock.advance(1000);
+    there->update(id(2), true, [](Note &n) { n.setBody(u"altro ancora"_s); });
+    there->saveNow();
+    here->checkExternalChanges();
+    EXPECT_FALSE(here->libraryNotice());
+    EXPECT_FALSE(there->libraryNotice());
 }
 
 // A note deleted here while the other computer still typed into it comes
