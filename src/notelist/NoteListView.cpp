@@ -109,7 +109,7 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
         m_bulkShown = std::clamp(value.toReal(), 0.0, 1.0);
         if (auto *fade = qobject_cast<PictureFade *>(m_bulk->graphicsEffect()))
             fade->setOpacity(m_bulkShown);
-        placeBulkBar();
+        slideBulkBar();
     });
     m_checkMotion = new QVariantAnimation(this);
     connect(m_checkMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -627,10 +627,25 @@ void NoteListView::placeBulkBar()
     // hold 6 of them, for its shadow.
     const int width = m_bulk->fitTo(this->width() - 24 + 12);
     const QSize size = m_bulk->sizeHint();
-    const int settled = height() - size.height() - 6;
-    const int top = int(std::lround(height() + (settled - height()) * m_bulkShown));
-    m_bulk->setGeometry((this->width() - width) / 2, top, width, size.height());
+    m_bulk->setGeometry((this->width() - width) / 2, bulkBarTop(size.height()), width,
+                        size.height());
     m_bulk->raise();
+}
+
+void NoteListView::slideBulkBar()
+{
+    // Only the height changes as the bar rises or sinks: its width was
+    // fitted when it came, and is again when the column or the count
+    // changes. Fitting it at each step would lay the whole window out anew.
+    if (m_bulk->isHidden())
+        return;
+    m_bulk->move(m_bulk->x(), bulkBarTop(m_bulk->height()));
+}
+
+int NoteListView::bulkBarTop(int barHeight) const
+{
+    const int settled = height() - barHeight - 6;
+    return int(std::lround(height() + (settled - height()) * m_bulkShown));
 }
 
 void NoteListView::resizeEvent(QResizeEvent *event)

@@ -106,6 +106,10 @@ private:
     // The question asked before a delete, built the first time.
     QuestionSheet *deleteQuestion();
     void placeBulkBar();
+    // A step of the bar's rise or fall: moved to its height, as fitted.
+    void slideBulkBar();
+    // Where the bar's top stands, as far as it has risen.
+    int bulkBarTop(int barHeight) const;
     void showBulkBar(bool shown);
     // Slides the cards' check boxes in or out, and grows or shrinks the dot
     // of the note just checked or unchecked (m_toggled), if any.

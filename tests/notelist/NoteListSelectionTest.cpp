@@ -110,19 +110,21 @@ TEST_F(NoteListViewTest, TheBulkBarRisesFromTheBottomEdgeAndSinksBack)
     EXPECT_TRUE(bar->isVisible());
 }
 
-// Counts the paints and moves a widget receives.
+// Counts the paints, moves and layout requests a widget receives.
 class PaintsAndMoves : public QObject
 {
 public:
     explicit PaintsAndMoves(QWidget *widget) { widget->installEventFilter(this); }
     int paints = 0;
     int moves = 0;
+    int layouts = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         paints += event->type() == QEvent::Paint ? 1 : 0;
         moves += event->type() == QEvent::Move ? 1 : 0;
+        layouts += event->type() == QEvent::LayoutRequest ? 1 : 0;
         return false;
     }
 };
@@ -141,6 +143,26 @@ TEST_F(NoteListViewTest, TheRisingBulkBarIsDrawnOnce)
     // however many frames the rise took on this machine.
     EXPECT_LE(seen.paints, 3);
     EXPECT_GT(seen.moves, seen.paints) << "not drawn again on each frame of the rise";
+}
+
+// Each frame of the rise and the fall moves the bar and no more: its row is
+// fitted to the column once, and the column is not laid out again per frame.
+TEST_F(NoteListViewTest, TheMovingBulkBarLaysNothingOutAgain)
+{
+    BulkBar *bar = view().bulkBar();
+    PaintsAndMoves barSeen(bar);
+    PaintsAndMoves columnSeen(&view());
+    click(a);
+    click(c, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EVENTUALLY(bar->graphicsEffect() == nullptr);
+    click(c, Qt::ControlModifier);
+    click(a, Qt::ControlModifier);
+    ASSERT_EVENTUALLY(bar->isHidden());
+    EXPECT_GT(barSeen.moves, 8) << "the bar moved in steps";
+    // A few for its coming and going, however many frames they took.
+    EXPECT_LE(barSeen.layouts, 4);
+    EXPECT_LE(columnSeen.layouts, 4);
 }
 
 TEST_F(NoteListViewTest, CommandClickOnTheSelectedNoteSelectsItAlone)
