@@ -25,7 +25,8 @@ void show(BackgroundWork &work, const QString &label, int delayMs)
     dialog->setValue(0);
     QObject::connect(dialog, &QProgressDialog::canceled, &work, &BackgroundWork::cancel);
     auto *poll = new QTimer(dialog);
-    QObject::connect(poll, &QTimer::timeout, dialog, [dialog, &work] {
+    // Asked only while the work is there.
+    QObject::connect(poll, &QTimer::timeout, &work, [dialog, &work] {
         if (work.total() > 0) {
             dialog->setMaximum(work.total());
             dialog->setValue(work.done());
@@ -35,16 +36,16 @@ void show(BackgroundWork &work, const QString &label, int delayMs)
     // Hidden at once, before anything that reports the outcome opens a
     // dialog of its own (whose event loop would otherwise still show this
     // one), and deleted once the event loop is back: the news may come while
-    // the dialog is updating its own bar, which lets events through.
-    QObject::connect(
-            &work, &BackgroundWork::finished, dialog,
-            [dialog, poll] {
-                poll->stop();
-                dialog->reset(); // nor does its own timer show it later
-                dialog->hide();
-                dialog->deleteLater();
-            },
-            Qt::SingleShotConnection);
+    // the dialog is updating its own bar, which lets events through. Work
+    // that goes before it finishes (its owner closed) takes the dialog along.
+    const auto close = [dialog, poll] {
+        poll->stop();
+        dialog->reset(); // nor does its own timer show it later
+        dialog->hide();
+        dialog->deleteLater();
+    };
+    QObject::connect(&work, &BackgroundWork::finished, dialog, close, Qt::SingleShotConnection);
+    QObject::connect(&work, &QObject::destroyed, dialog, close);
 }
 
 } // namespace WorkProgressDialog
