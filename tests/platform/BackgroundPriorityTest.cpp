@@ -37,7 +37,9 @@ Niceness lowerOnAThreadAt(int start)
 TEST(BackgroundPriority, LowersOnlyTheCallingThreadAndNeverRaisesIt)
 {
     const int interfaceBefore = BackgroundPriority::thisThreadNiceness();
-    ASSERT_LT(interfaceBefore, BackgroundPriority::niceness);
+    if (interfaceBefore >= BackgroundPriority::niceness)
+        GTEST_SKIP() << "the tests run at niceness " << interfaceBefore
+                     << ", where no thread can give way";
 
     const struct
     {

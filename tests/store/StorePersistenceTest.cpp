@@ -175,6 +175,9 @@ QSet<QString> threadsGivingWay()
 // same core; the window's own thread keeps its share.
 TEST_F(StorePersistence, TheBackgroundWriteGivesWayToTheWindow)
 {
+    if (BackgroundPriority::thisThreadNiceness() >= BackgroundPriority::niceness)
+        GTEST_SKIP() << "the tests run at niceness " << BackgroundPriority::thisThreadNiceness()
+                     << ", where no thread can give way";
     writeLibrary(libraryWith({note(1, "uno")}));
     auto store = makeStore();
     const QSet<QString> before = threadsGivingWay();
