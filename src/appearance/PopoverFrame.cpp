@@ -1,15 +1,95 @@
 #include "appearance/PopoverFrame.h"
 
+#include "appearance/ShadowPieces.h"
 #include "appearance/Theme.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#if __has_include(<xcb/xcb.h>) && QT_CONFIG(xcb)
+#define PLUMORA_ASKS_X 1
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
+namespace {
+
+// The popover's shadow, drawn once per theme and laid round any size.
+ShadowPieces &shadowFor(bool dark)
+{
+    const auto paint = [](bool onDark) {
+        return [onDark](QPainter &painter, const QRectF &shape) {
+            // Rings of faint black, wider and fainter outwards, a little lower.
+            const int reach = PopoverFrame::shadowReach;
+            const int alpha = onDark ? 30 : 12;
+            painter.setPen(Qt::NoPen);
+            for (int ring = reach; ring > 0; --ring) {
+                painter.setBrush(QColor(0, 0, 0, alpha * (reach - ring + 1) / reach));
+                const QRectF band = shape.translated(0, PopoverFrame::shadowDrop)
+                                            .adjusted(-ring, -ring, ring, ring);
+                painter.drawRoundedRect(band, PopoverFrame::radius + ring,
+                                        PopoverFrame::radius + ring);
+            }
+        };
+    };
+    static ShadowPieces light(PopoverFrame::shadowReach + PopoverFrame::shadowDrop,
+                              PopoverFrame::radius, paint(false));
+    static ShadowPieces darker(PopoverFrame::shadowReach + PopoverFrame::shadowDrop,
+                               PopoverFrame::radius, paint(true));
+    return dark ? darker : light;
+}
+
+#ifdef PLUMORA_ASKS_X
+// Whether a compositing manager runs on the X display: it owns the
+// selection _NET_WM_CM_S<n> of screen n.
+bool xCompositorRuns()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    // The screen is the number after the display's dot, 0 without one.
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype dot = display.lastIndexOf('.');
+    const int screen = dot > display.lastIndexOf(':') ? display.mid(dot + 1).toInt() : 0;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, true, quint16(name.size()), name.constData()),
+            nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return owned;
+}
+#endif
+
+} // namespace
+
+bool PopoverFrame::desktopBlends()
+{
+    const QString platform = QGuiApplication::platformName();
+    // A Wayland desktop is its own compositor.
+    if (platform.startsWith(QLatin1String("wayland")))
+        return true;
+#ifdef PLUMORA_ASKS_X
+    if (platform == QLatin1String("xcb"))
+        return xCompositorRuns();
+#endif
+    return false;
+}
 
 PopoverFrame::Placement PopoverFrame::place(QSize size, const QRect &anchor, const QRect &room,
                                             Side preferred)
@@ -47,9 +127,8 @@ PopoverFrame::PopoverFrame(QWidget *parent)
     , m_column(new QVBoxLayout(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_NoSystemBackground);
     m_column->setSpacing(0);
-    setSide(Side::Below);
+    setBlended(desktopBlends());
 }
 
 void PopoverFrame::setPanel(QWidget *panel)
@@ -68,13 +147,32 @@ void PopoverFrame::setFill(const QColor &fill)
     update();
 }
 
+void PopoverFrame::setBlended(bool blended)
+{
+    m_blended = blended;
+    // Blended, the pixels outside the outline are left clear; cut to its
+    // shape, it draws every pixel it shows.
+    setAttribute(Qt::WA_TranslucentBackground, blended);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setSide(m_placement.side);
+}
+
+QMargins PopoverFrame::shadowRoom() const
+{
+    return m_blended ? QMargins(shadowReach, shadowReach, shadowReach, shadowReach + shadowDrop)
+                     : QMargins();
+}
+
 void PopoverFrame::setSide(Side side)
 {
     m_placement.side = side;
-    // The arrow's room lies outside the panel, and the panel's square
-    // corners stay within the rounded hairline.
-    m_column->setContentsMargins(inset, side == Side::Below ? arrowHeight + inset : inset, inset,
-                                 side == Side::Above ? arrowHeight + inset : inset);
+    // The arrow's room and the shadow's lie outside the panel, and the
+    // panel's square corners stay within the rounded hairline.
+    const QMargins shadow = shadowRoom();
+    m_column->setContentsMargins(shadow.left() + inset,
+                                 shadow.top() + (side == Side::Below ? arrowHeight : 0) + inset,
+                                 shadow.right() + inset,
+                                 shadow.bottom() + (side == Side::Above ? arrowHeight : 0) + inset);
 }
 
 void PopoverFrame::popUp(QWidget *anchor, Side preferred)
@@ -121,28 +219,31 @@ void PopoverFrame::popUp(QWidget *anchor, Side preferred)
     if (const QScreen *screen = anchor->screen())
         room = room.intersected(screen->availableGeometry());
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
-    m_placement = place(size(), anchorRect, room, preferred);
+    // The body and its arrow are placed; a shadow lies around them.
+    const QSize body = size().shrunkBy(shadowRoom());
+    m_placement = place(body, anchorRect, room, preferred);
     if (m_placement.side != preferred) {
         setSide(m_placement.side);
-        m_placement = place(size(), anchorRect, room, m_placement.side);
+        m_placement = place(body, anchorRect, room, m_placement.side);
     }
-    setGeometry(m_placement.rect);
+    setGeometry(m_placement.rect.marginsAdded(shadowRoom()));
     show();
 }
 
-QPainterPath PopoverFrame::outline(const QRectF &within) const
+QPainterPath PopoverFrame::outline(const QRectF &within, qreal in) const
 {
     const bool below = m_placement.side == Side::Below;
-    const QRectF body = within.adjusted(0, below ? arrowHeight : 0, 0, below ? 0 : -arrowHeight);
+    const QRectF inner = within.adjusted(in, in, -in, -in);
+    const QRectF body = inner.adjusted(0, below ? arrowHeight : 0, 0, below ? 0 : -arrowHeight);
     QPainterPath path;
-    path.addRoundedRect(body, radius, radius);
+    path.addRoundedRect(body, radius - in, radius - in);
     QPainterPath arrow;
     const qreal x = within.left() + m_placement.arrowX;
     const qreal edge = below ? body.top() : body.bottom();
-    const qreal tip = below ? within.top() : within.bottom();
-    arrow.moveTo(x - arrowHalfWidth, edge + (below ? 1 : -1));
+    const qreal tip = below ? inner.top() : inner.bottom();
+    arrow.moveTo(x - arrowHalfWidth + in, edge + (below ? 1 : -1));
     arrow.lineTo(x, tip);
-    arrow.lineTo(x + arrowHalfWidth, edge + (below ? 1 : -1));
+    arrow.lineTo(x + arrowHalfWidth - in, edge + (below ? 1 : -1));
     arrow.closeSubpath();
     return path.united(arrow);
 }
@@ -150,20 +251,49 @@ QPainterPath PopoverFrame::outline(const QRectF &within) const
 void PopoverFrame::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    // Outside the rounded body and the arrow the window under shows.
-    setMask(QRegion(outline(QRectF(rect()).adjusted(0, 0, 1, 1)).toFillPolygon().toPolygon()));
+    // Unblended, the window under shows outside the rounded body and the
+    // arrow by a cut, whole pixels only.
+    if (m_blended)
+        clearMask();
+    else
+        setMask(QRegion(outline(QRectF(rect()).adjusted(0, 0, 1, 1)).toFillPolygon().toPolygon()));
+}
+
+void PopoverFrame::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the shadow is a click outside.
+    if (m_blended && !outline(QRectF(outlineRect())).contains(event->position())) {
+        close();
+        return;
+    }
+    QFrame::mousePressEvent(event);
 }
 
 void PopoverFrame::paintEvent(QPaintEvent *)
 {
     const Palette palette = PaletteEnvironment::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = outline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    painter.fillPath(shape, m_fill.isValid() ? m_fill : palette.card);
+    const QColor fill = m_fill.isValid() ? m_fill : palette.card;
     // A hairline a little darker than the divider parts the popover from
     // the paper beneath, whatever colour both are.
     const QColor edge = palette.isDark ? QColor(255, 255, 255, 70) : QColor(0, 0, 0, 60);
+    QPainter painter(this);
+    if (!m_blended) {
+        // Every pixel of the cut is drawn opaque: a pixel the outline only
+        // crosses would show whatever the window held there. The hairline
+        // lies on the cut, the body smooth within it.
+        painter.fillRect(rect(), rgbColor(Palette::mix(fill.rgb(), edge.rgb(), edge.alphaF())));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(outline(QRectF(rect()), 1), fill);
+        return;
+    }
+    const QRect outlined = outlineRect();
+    const bool below = side() == Side::Below;
+    const QRect body = outlined.adjusted(0, below ? arrowHeight : 0, 0, below ? 0 : -arrowHeight);
+    if (ShadowPieces &shadow = shadowFor(palette.isDark); shadow.fits(body))
+        shadow.paint(painter, body, devicePixelRatioF());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = outline(QRectF(outlined).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.fillPath(shape, fill);
     painter.setPen(QPen(edge, 1));
     painter.drawPath(shape);
 }

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 QList<WindowSheet *> WindowSheet::s_shown;
 
@@ -130,6 +131,34 @@ void WindowSheet::place()
         update(withShadow(before));
         update(withShadow(placed));
     }
+    roundCorners();
+}
+
+QRegion WindowSheet::roundedInside(QSize size)
+{
+    const int r = std::min({radius, size.width() / 2, size.height() / 2});
+    QRegion inside(r > 0 ? QRect(0, r, size.width(), size.height() - 2 * r)
+                         : QRect(QPoint(), size));
+    for (int row = 0; row < r; ++row) {
+        // The row's edge farther from the middle decides: a pixel is inside
+        // when the whole of it is.
+        const qreal rise = r - row;
+        const int indent = int(std::ceil(r - std::sqrt(qreal(r) * r - rise * rise)));
+        const int width = size.width() - 2 * indent;
+        if (width <= 0)
+            continue;
+        inside += QRect(indent, row, width, 1);
+        inside += QRect(indent, size.height() - 1 - row, width, 1);
+    }
+    return inside;
+}
+
+void WindowSheet::roundCorners()
+{
+    if (!m_dialog || m_dialog->size() == m_roundedSize)
+        return;
+    m_roundedSize = m_dialog->size();
+    m_dialog->setMask(roundedInside(m_roundedSize));
 }
 
 QRect WindowSheet::withShadow(const QRect &sheet)
@@ -317,6 +346,11 @@ bool WindowSheet::eventFilter(QObject *watched, QEvent *event)
             if (isVisible())
                 place();
             break;
+        case QEvent::PaletteChange:
+            // The corners' edges take the dialog's new colours.
+            if (isVisible())
+                update(withShadow(m_dialog->geometry()));
+            break;
         default:
             break;
         }
@@ -371,7 +405,7 @@ const QPixmap &WindowSheet::shadow(QSize size)
                     QRectF(shadowSpread, shadowSpread + shadowDrop, size.width(), size.height())
                             .adjusted(-ring, -ring, ring, ring);
             painter.setBrush(QColor(0, 0, 0, alpha * (shadowSpread - ring + 1) / shadowSpread));
-            painter.drawRoundedRect(band, 8 + ring, 8 + ring);
+            painter.drawRoundedRect(band, radius + ring, radius + ring);
         }
         m_shadow = pixmap;
         m_shadowSize = size;
@@ -397,8 +431,15 @@ void WindowSheet::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(0, 0, 0, palette.isDark ? 110 : 64));
     const QRect sheet = m_dialog->geometry();
     painter.drawPixmap(sheet.topLeft() - QPoint(shadowSpread, shadowSpread), shadow(sheet.size()));
+    // The dialog draws the pixels wholly inside its rounded corners; the
+    // pixels the curve crosses are drawn here, in the dialog's background.
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(sheet), radius, radius);
+    painter.fillPath(rounded, m_dialog->palette().brush(m_dialog->backgroundRole()));
     painter.setPen(withOpacity(palette.isDark ? QColor(Qt::white) : QColor(Qt::black),
                                palette.isDark ? 0.22 : 0.16));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(sheet).adjusted(-0.5, -0.5, 0.5, 0.5));
+    painter.drawRoundedRect(QRectF(sheet).adjusted(-0.5, -0.5, 0.5, 0.5), radius + 0.5,
+                            radius + 0.5);
 }

@@ -4,11 +4,12 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 // A sheet belongs to its window: the dialog is drawn inside the window,
-// centred over the window's dimmed content with a frame and a soft shadow,
-// and moves with it. The window's own controls take no click, key or
+// centred over the window's dimmed content with rounded corners, a frame and
+// a soft shadow, and moves with it. The window's own controls take no click, key or
 // shortcut while the sheet shows, and a request to close the window closes
 // the sheet instead. The dialog keeps its own API (open, accept, reject,
 // finished); closing it lifts the backdrop and gives the focus back to the
@@ -34,6 +35,11 @@ public:
     static constexpr int margin = 16;
     static constexpr int shadowSpread = 18;
     static constexpr int shadowDrop = 4;
+    static constexpr int radius = 12;
+
+    // The pixels wholly inside a sheet of size with rounded corners: the
+    // dialog draws those, the backdrop the corners' smooth edges.
+    static QRegion roundedInside(QSize size);
 
     QDialog *dialog() const { return m_dialog; }
 
@@ -64,6 +70,8 @@ private:
     void focusInside(bool last);
     void focusOpened();
     const QPixmap &shadow(QSize size);
+    // Cuts the dialog to its rounded shape.
+    void roundCorners();
 
     QPointer<QDialog> m_dialog;
     // The dialog only as the object its events reach, compared and never
@@ -73,6 +81,8 @@ private:
     // The control that had the focus when the sheet opened.
     QPointer<QWidget> m_returnFocus;
     QPixmap m_shadow;
+    // The size the dialog was last cut to.
+    QSize m_roundedSize;
     QSize m_shadowSize;
     bool m_shadowDark = false;
     bool m_watching = false;

@@ -378,3 +378,59 @@ TEST(WindowSheet, AppearsOverTheWindowAsDrawnAndLooksAsDrawnLive)
     dialog->reject();
     delete dialog;
 }
+
+// A sheet's corners are rounded: past their curve the window beneath shows,
+// blended into the sheet along it. The sheet stays opaque within its
+// curve: drawing inside it draws nothing of the window beneath.
+TEST(WindowSheet, HasRoundedCornersAndDrawsNothingBeneathAsItChanges)
+{
+    QWidget window;
+    window.resize(800, 500);
+    auto *beneath = new Swatch(&window, window.rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QDialog *dialog = WindowSheet::create(&window);
+    QPalette white = dialog->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    dialog->setPalette(white);
+    auto *inside = new Swatch(dialog, QRect(60, 60, 100, 40));
+    dialog->resize(300, 200);
+    dialog->open();
+    ASSERT_EVENTUALLY(dialog->isVisible() && inside->paints > 0);
+    window.repaint();
+
+    const QImage shown = shownPixels(window);
+    const qreal ratio = qreal(shown.width()) / window.width();
+    const QPointF corner = dialog->geometry().topLeft();
+    const auto grey = [&](QPointF at) {
+        return qGray(shown.pixel((at * ratio).toPoint()));
+    };
+    const qreal r = WindowSheet::radius;
+    EXPECT_EQ(grey(corner + QPointF(r, r)), 255) << "within the curve";
+    EXPECT_EQ(grey(corner + QPointF(r, 0.5)), 255) << "along the top edge";
+    // Near the corner: the dimmed window beneath past the curve, and a
+    // blend where the curve crosses the pixels.
+    const int outside = grey(corner + QPointF(0.5, 0.5));
+    EXPECT_LT(outside, 200);
+    int blended = 0;
+    const QPoint cornerPixel = (corner * ratio).toPoint();
+    const int reach = int(r * ratio / 2);
+    for (int y = 0; y < reach; ++y) {
+        for (int x = 0; x < reach; ++x) {
+            const int now = qGray(shown.pixel(cornerPixel + QPoint(x, y)));
+            blended += now > outside + 20 && now < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blended, 0);
+
+    // Once the sheet has the focus and nothing waits to be drawn.
+    ASSERT_EVENTUALLY(dialog->hasFocus());
+    window.repaint();
+    beneath->paints = 0;
+    const int drawn = inside->paints;
+    dialog->update();
+    ASSERT_EVENTUALLY(inside->paints > drawn);
+    EXPECT_EQ(beneath->paints, 0) << "the window beneath drawn again";
+    dialog->reject();
+    delete dialog;
+}

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "appearance/PopoverFrame.h"
 #include "appearance/QuestionSheet.h"
 
 #include "appearance/SectionLabel.h"
@@ -403,8 +404,12 @@ TEST_F(EditorPartsTest, TheInspectorOpensBelowItsButtonWhichItLetsGoAsItCloses)
         ASSERT_EVENTUALLY(popover->isVisible());
         EXPECT_TRUE(bar->infoButton()->isOn()) << height;
         const QRect button(bar->infoButton()->mapToGlobal(QPoint()), bar->infoButton()->size());
-        EXPECT_GT(popover->geometry().top(), button.bottom()) << "below its button, " << height;
-        EXPECT_LE(popover->geometry().bottom(), window.geometry().bottom()) << height;
+        // The popover's body and arrow, its shadow aside.
+        auto *frame = qobject_cast<PopoverFrame *>(popover.data());
+        ASSERT_NE(frame, nullptr) << height;
+        EXPECT_GT(frame->outlineGeometry().top(), button.bottom())
+                << "below its button, " << height;
+        EXPECT_LE(frame->outlineGeometry().bottom(), window.geometry().bottom()) << height;
         popover->close();
         ASSERT_EVENTUALLY(popover.isNull());
         EXPECT_FALSE(bar->infoButton()->isOn()) << height;
