@@ -36,4 +36,28 @@ QColor inkOn(const QColor &fill)
     return ratio(dark, fill) > ratio(white, fill) ? dark : white;
 }
 
+QColor readable(const QColor &ink, const QColor &fill)
+{
+    if (ratio(ink, fill) >= legible)
+        return ink;
+    QColor toward = luminance(fill) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    // Mixed toward black or white a step at a time: the first that reads.
+    QColor mixed = ink;
+    for (int step = 1; step <= 20 && ratio(mixed, fill) < legible; ++step) {
+        toward.setAlphaF(float(step / 20.0));
+        mixed = over(toward, ink);
+    }
+    return mixed;
+}
+
+QColor over(const QColor &top, const QColor &beneath)
+{
+    const qreal alpha = top.alphaF();
+    const QColor a = top.toRgb();
+    const QColor b = beneath.toRgb();
+    return QColor::fromRgbF(float(a.redF() * alpha + b.redF() * (1 - alpha)),
+                            float(a.greenF() * alpha + b.greenF() * (1 - alpha)),
+                            float(a.blueF() * alpha + b.blueF() * (1 - alpha)));
+}
+
 } // namespace Contrast

@@ -19,4 +19,11 @@ qreal ratio(const QColor &a, const QColor &b);
 // better on an opaque fill.
 QColor inkOn(const QColor &fill);
 
+// The ink, kept where it reads at legible on an opaque fill, else darkened
+// (on a light fill) or lightened (on a dark one) no more than it takes.
+QColor readable(const QColor &ink, const QColor &fill);
+
+// A translucent colour laid over an opaque one.
+QColor over(const QColor &top, const QColor &beneath);
+
 } // namespace Contrast

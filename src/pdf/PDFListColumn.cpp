@@ -1,5 +1,6 @@
 #include "pdf/PDFListColumn.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/SortMenu.h"
@@ -51,6 +52,10 @@ protected:
         QColor fill = red;
         fill.setAlphaF(m_column.isDropping() || isDown() ? 0.22 : 0.1);
         painter.fillPath(shape, fill);
+        // The red of the text and its plus, deepened as far as it takes to
+        // read on the tint over the column.
+        const QColor ink =
+                Contrast::readable(red, Contrast::over(fill, PaletteEnvironment::of(this).list));
         QColor edge = red;
         edge.setAlphaF(hasFocus() ? 0.8 : 0.4);
         QPen dashed(edge, 1);
@@ -60,8 +65,8 @@ protected:
 
         const qreal symbol = 12;
         QRectF plus(12, (height() - symbol) / 2, symbol, symbol);
-        Icons::paint(painter, plus, QStringLiteral("plus"), red);
-        painter.setPen(red);
+        Icons::paint(painter, plus, QStringLiteral("plus"), ink);
+        painter.setPen(ink);
         painter.setFont(Typography::system(13, QFont::DemiBold));
         painter.drawText(QRectF(plus.right() + 8, 0, width() - plus.right() - 20, height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text());

@@ -95,3 +95,37 @@ TEST(Contrast, AccentButtonsWriteInTheInkThatReads)
         EXPECT_GT(inked, 20) << palette.id.toStdString();
     }
 }
+
+// An ink that reads on its fill stays; one that does not is deepened on a
+// light fill and lightened on a dark one, just enough to read, and keeps
+// its hue.
+TEST(Contrast, ReadableInkChangesOnlyAsFarAsItMust)
+{
+    struct Case
+    {
+        const char *what;
+        QColor ink;
+        QColor fill;
+        bool changes;
+    };
+    const QColor red(217, 83, 79);
+    const QList<Case> cases = {
+            {"red on a light tint", red, Contrast::over(QColor(217, 83, 79, 26), Qt::white), true},
+            {"red on a dark tint", red, Contrast::over(QColor(217, 83, 79, 26), QColor(28, 28, 30)),
+             true},
+            {"black on white", Qt::black, Qt::white, false},
+            {"white on a deep red", Qt::white, QColor(0xA3, 0x2D, 0x28), false},
+    };
+    for (const Case &c : cases) {
+        const QColor ink = Contrast::readable(c.ink, c.fill);
+        EXPECT_GE(Contrast::ratio(ink, c.fill), Contrast::legible) << c.what;
+        EXPECT_EQ(ink != c.ink, c.changes) << c.what;
+        if (c.changes) {
+            EXPECT_LT(Contrast::ratio(ink, c.fill), Contrast::legible + 0.6)
+                    << "no further, " << c.what;
+            EXPECT_NEAR(ink.hslHueF(), c.ink.hslHueF(), 0.02) << c.what;
+        }
+    }
+    // A colour laid over another at half its strength.
+    EXPECT_EQ(Contrast::over(QColor(0, 0, 0, 128), Qt::white).red(), 127);
+}

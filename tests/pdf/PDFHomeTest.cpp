@@ -1,5 +1,6 @@
 #include "PDFHomeFixture.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/QuestionSheet.h"
 #include "appearance/SortMenu.h"
 #include "pdf/PDFDialogs.h"
@@ -197,6 +198,27 @@ TEST_F(PDFHomeTest, TheImportButtonOpensTheFirstFileThatCameIn)
     EXPECT_FALSE(library->isImporting());
     EXPECT_EQ(openText(), before);
     EXPECT_EQ(library->items().size(), 2);
+}
+
+// "Importa un PDF…" reads at 4.5:1 or better on its tinted box, in the light
+// theme and the dark one.
+TEST_F(PDFHomeTest, TheImportButtonsWordsReadOnItsTint)
+{
+    makeHome();
+    for (const Palette *theme : {&Palette::qLight(), &Palette::qDark()}) {
+        PaletteEnvironment::set(home.get(), *theme);
+        PDFListColumn *column = home->listColumn();
+        QAbstractButton *button = column->importButton();
+        const QImage picture = column->grab(button->geometry()).toImage();
+        // The tint right of the words, and the words' pixel that stands out most.
+        const QColor tint = picture.pixelColor(picture.width() - 10, picture.height() / 2);
+        qreal best = 1;
+        for (int y = 8; y < picture.height() - 8; ++y) {
+            for (int x = 32; x < picture.width() - 24; ++x)
+                best = std::max(best, Contrast::ratio(picture.pixelColor(x, y), tint));
+        }
+        EXPECT_GE(best, Contrast::legible) << theme->id.toStdString();
+    }
 }
 
 TEST_F(PDFHomeTest, ALargeImportShowsItsProgressUntilItEnds)
