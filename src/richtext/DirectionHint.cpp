@@ -10,8 +10,12 @@ DirectionHint::DirectionHint(QTextDocument &document)
 
 bool DirectionHint::holdsRightToLeft(QStringView text)
 {
+    // No letter before the Hebrew ones is written right to left.
+    constexpr char16_t firstRightToLeft = 0x0590;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t letter = text[i].unicode();
+        if (letter < firstRightToLeft)
+            continue;
         if (QChar::isHighSurrogate(letter) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             letter = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;

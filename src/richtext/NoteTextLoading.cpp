@@ -168,7 +168,7 @@ void NoteTextCoordinator::loadSome(std::chrono::milliseconds budget)
     const QList<RichPara> &paras = m_loading->doc.paras;
     qsizetype &next = m_loading->next;
     while (next < paras.size() && spent.elapsed() < budget.count()) {
-        const qsizetype to = std::min(next + 32, paras.size());
+        const qsizetype to = std::min(next + 8, paras.size());
         RichText::appendParas(cursor, paras, next, to, m_parent.style);
         m_loading->tables =
                 m_loading->tables || holdsTable(paras.cbegin() + next, paras.cbegin() + to);

@@ -221,9 +221,11 @@ ParagraphFlowLayout::Fixed ParagraphFlowLayout::guess(const Row &row) const
         const QFontMetricsF font(document()->defaultFont());
         lineHeight = std::ceil(font.height()) * m_scale + 4;
     }
-    qreal character = QFontMetricsF(document()->defaultFont()).averageCharWidth();
-    if (m_fullLineCharacters >= 200)
-        character = m_fullLineWidth / qreal(m_fullLineCharacters);
+    // Asked for every paragraph a long text is written with: the font is
+    // measured only while the lines laid out cannot tell.
+    const qreal character = m_fullLineCharacters >= 200
+                                    ? m_fullLineWidth / qreal(m_fullLineCharacters)
+                                    : QFontMetricsF(document()->defaultFont()).averageCharWidth();
     const qreal width =
             m_laidColumn ? std::max(flowReal(m_laidColumn->right - m_laidColumn->left), 1.0) : 400;
     const qreal lines = std::max(1.0, std::ceil(std::max(row.length - 1, 0) * character / width));

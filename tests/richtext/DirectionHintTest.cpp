@@ -22,6 +22,10 @@ TEST(DirectionHint, FindsRightToLeftLetters)
             {u"مرحبا"_s, true}, // Arabic
             {u"nota: שלום alla fine"_s, true},
             {u"\U00010800"_s, true}, // beyond the first plane, as a surrogate pair
+            // Just before the first right-to-left letters, and past them.
+            {u"Բարեւ, привет, γειά"_s, false}, // Armenian, Cyrillic, Greek
+            {u"a\u05BEb"_s, true}, // the Hebrew hyphen, the first such letter in use
+            {u"ok\u200F"_s, true}, // the right-to-left mark alone
     };
     for (const auto &[text, rightToLeft] : cases)
         EXPECT_EQ(DirectionHint::holdsRightToLeft(text), rightToLeft) << text.toStdString();
