@@ -101,6 +101,27 @@ QColor SheetCard::borderColor() const
     return QColor::fromRgbF(0, 0, 0, m_base.isDark ? 0.35f : 0.10f);
 }
 
+QRegion SheetCard::paperRegion() const
+{
+    if (m_paperPalette.paper.alpha() != 255)
+        return {};
+    const int corner = int(std::ceil(cornerRadius));
+    return QRegion(rect().adjusted(1, corner, -1, -corner))
+            .united(rect().adjusted(corner, 1, -corner, -1));
+}
+
+void SheetCard::paintPaper(QPainter &painter, const QRect &area) const
+{
+    // What drawShape() draws there: the paper, and a notepad's margin.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.fillRect(area, m_paperPalette.paper);
+    if (m_paper == PaperStyle::Notepad)
+        PaperMargin::paint(painter, QRectF(rect()), m_marginX);
+    painter.restore();
+}
+
 void SheetCard::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);

@@ -35,6 +35,11 @@ public:
     PaperStyle paper() const { return m_paper; }
     qreal marginX() const { return m_marginX; }
     QColor borderColor() const;
+    // Where the card's paper hides all beneath it: inside its rounded
+    // corners and its border, unless the paper lets the backdrop through.
+    QRegion paperRegion() const;
+    // Paints the card as it looks over an area of its paper region.
+    void paintPaper(QPainter &painter, const QRect &area) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

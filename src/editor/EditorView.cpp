@@ -434,6 +434,7 @@ void EditorView::applyLook()
     const Palette &sheet = m_look.sheet;
     PaletteEnvironment::set(m_card, sheet);
     m_card->setLook(m_look.base, sheet, m_paper, paddings().notepadMargin);
+    groundText();
 
     // The journal label stands in the header in place of the folder chip.
     m_journal->setFont(Typography::system(12, QFont::Medium));
@@ -571,10 +572,43 @@ void EditorView::paintEvent(QPaintEvent *event)
 {
     if (!m_showsNote)
         return;
-    QPainter painter(this);
     // A screen too low for its sheet shows the backdrop alone.
     const QRect card = m_heightFit == HeightFit::TooLow ? QRect() : m_card->geometry();
-    m_backdrop.paint(painter, event->region(), size(), card, basePalette(), devicePixelRatioF());
+    QRegion exposed = event->region();
+    // Inside its rounded corners and its border, the card's paper hides the
+    // backdrop: a repaint of the text alone (a caret's blink, a key) paints
+    // none of it.
+    if (!card.isEmpty() && m_card->isVisible()) {
+        exposed -= m_card->paperRegion().translated(card.topLeft());
+        if (exposed.isEmpty())
+            return;
+    }
+    QPainter painter(this);
+    m_backdrop.paint(painter, exposed, size(), card, basePalette(), devicePixelRatioF());
+}
+
+// Over the card's paper, the text paints the paper beneath itself: a repaint
+// of the text alone (a key, the caret's blink) then reaches neither the card
+// nor the backdrop.
+void EditorView::groundText()
+{
+    const QWidget *viewport = m_textView->viewport();
+    const QRect area(viewport->mapTo(m_card, QPoint()), viewport->size());
+    const bool grounded = (QRegion(area) - m_card->paperRegion()).isEmpty();
+    if (grounded == m_textGrounded)
+        return;
+    m_textGrounded = grounded;
+    if (!grounded) {
+        m_textView->setGround({});
+        return;
+    }
+    m_textView->setGround([this](QPainter &painter, const QRect &exposed) {
+        const QPoint at = m_textView->viewport()->mapTo(m_card, QPoint());
+        painter.save();
+        painter.translate(-at);
+        m_card->paintPaper(painter, exposed.translated(at));
+        painter.restore();
+    });
 }
 
 void EditorView::resizeEvent(QResizeEvent *event)

@@ -195,6 +195,9 @@ private:
     // it changed since the last showing; false when the screen needs more.
     bool showTextEdit();
     void applyLook();
+    // Gives the text the card's paper to paint beneath itself while it lies
+    // on it, opaque (see NoteTextView::setGround()).
+    void groundText();
     void layoutSheet();
     void placeScrollBar();
     void placeBodyOverlays();
@@ -243,6 +246,7 @@ private:
     };
     ShownLook m_look;
     std::unique_ptr<NoteTextInputs> m_inputs; // built with the look
+    bool m_textGrounded = false;
     bool m_showsNote = false;
     bool m_noteSwitched = false; // the next showing is of another note
     // The note as last shown whole, its text left out.

@@ -63,6 +63,7 @@ void EditorView::applyPaddings()
                              QSizePolicy::Fixed);
     m_column->invalidate();
     m_card->setLook(basePalette(), paperPalette(), m_paper, now.notepadMargin);
+    groundText();
     layoutSheet();
 }
 
@@ -269,6 +270,7 @@ bool EditorView::eventFilter(QObject *watched, QEvent *event)
         && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         placeScrollBar();
         placeBodyOverlays();
+        groundText();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -386,10 +386,19 @@ void NoteTextView::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
+void NoteTextView::setGround(Ground ground)
+{
+    m_ground = std::move(ground);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, bool(m_ground));
+    viewport()->update();
+}
+
 void NoteTextView::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(viewport());
+        if (m_ground)
+            m_ground(painter, event->rect());
         const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
         painter.translate(-offset);
         m_coordinator->layout().drawBackground(painter, QRectF(event->rect()).translated(offset));

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,13 @@ public:
 
     // Pastes the clipboard's text as typed characters.
     void pastePlain();
+
+    // Paints what lies beneath the text, opaque, over an area of the
+    // viewport. Given one, the text paints it first wherever it repaints,
+    // and nothing beneath the text is painted again for a repaint of the
+    // text alone: a key, the caret's blink.
+    using Ground = std::function<void(QPainter &, const QRect &)>;
+    void setGround(Ground ground);
 
 Q_SIGNALS:
     // The document after an edit.
@@ -94,6 +102,7 @@ private:
 
     NoteTextCoordinator *m_coordinator = nullptr;
     NoteTextHost *m_host = nullptr;
+    Ground m_ground;
     std::unique_ptr<TypingBehaviours> m_typing;
     int m_bottomInset = 0;
     bool m_extendingRange = false;

@@ -246,6 +246,42 @@ TEST_F(EditorViewTest, AKeystrokeRepaintsOnlyTheChangedLine)
             << "the backdrop and the card were painted again";
 }
 
+// The text paints the card's paper beneath itself: a repaint of the text
+// (a key, the caret's blink) paints nothing of the card or the backdrop
+// under it, and the screen looks as when the card painted its paper there,
+// on every paper.
+TEST_F(EditorViewTest, TheTextRepaintsOverItsOwnPaper)
+{
+    for (const PaperStyle paper : {PaperStyle::Washi, PaperStyle::Notepad, PaperStyle::Sumi}) {
+        SCOPED_TRACE(paperStyles.raw(paper).toStdString());
+        store->setPaper(id(1), paper);
+        auto view = shown(1);
+        NoteTextView *body = view->textView();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        QCoreApplication::processEvents();
+        const QRect text(body->viewport()->mapTo(view, QPoint()), body->viewport()->size());
+
+        PaintedArea beneath(view, {view, view->card()});
+        body->setFocus();
+        QTextCursor caret(body->document()->lastBlock());
+        caret.movePosition(QTextCursor::EndOfBlock);
+        body->setTextCursor(caret);
+        typeText(body, QStringLiteral("x"));
+        body->viewport()->update(body->cursorRect().adjusted(-2, -2, 2, 2));
+        ASSERT_EVENTUALLY(engine(*view)->currentDoc().plain().endsWith(u'x'));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(beneath.area.intersects(text))
+                << "painted beneath the text: " << beneath.area.intersected(text).boundingRect().x();
+
+        // Drawn with the card painting its paper beneath the text instead.
+        const QImage grounded = view->grab().toImage();
+        body->setGround({});
+        const QImage painted = view->grab().toImage();
+        EXPECT_EQ(grounded, painted);
+        hosts.clear();
+    }
+}
+
 TEST_F(EditorViewTest, TheTitleDrawsEmojiInColour)
 {
     if (Typography::emojiFamily().isEmpty())
