@@ -62,6 +62,9 @@ SelectionSummary::SelectionSummary(Store &store, const Settings &settings, QWidg
     , m_settings(settings)
     , m_motion(new QVariantAnimation(this))
 {
+    // Every pixel is painted here, in the background's colour where there
+    // is nothing else: what lies under the summary is not drawn first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_motion->setStartValue(0.0);
     m_motion->setEndValue(1.0);
     connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -94,6 +97,9 @@ void SelectionSummary::storeChanged()
 {
     m_contents = contents(m_store);
     const Contents &shown = m_contents;
+    m_previews.clear();
+    for (const Note &card : shown.cards)
+        m_previews.append(card.preview());
     if (shown.count != m_count && m_count >= 0 && isVisible()) {
         // Each card moves from where it stands now to its new place; a card
         // new to the pile fades in at its place.
@@ -171,11 +177,12 @@ void SelectionSummary::paintCard(QPainter &painter, const QPixmap &picture, cons
     }
 }
 
-QPixmap SelectionSummary::cardPicture(const Note &note) const
+QPixmap SelectionSummary::cardPicture(qsizetype index) const
 {
     const Palette palette = PaletteEnvironment::of(this);
-    const CardLook look{note.shownTitle(), note.preview(),    palette.paper,
-                        palette.text,      palette.secondary, devicePixelRatioF()};
+    const Note &note = m_contents.cards.at(index);
+    const CardLook look{note.shownTitle(), m_previews.at(index), palette.paper,
+                        palette.text,      palette.secondary,    devicePixelRatioF()};
     const auto found = m_cardPictures.constFind(note.id);
     if (found != m_cardPictures.cend() && found->look == look)
         return found->picture;
@@ -293,20 +300,29 @@ void SelectionSummary::paintEvent(QPaintEvent *event)
     } else {
         for (int i = 0; i < shown.cards.size(); ++i) {
             const QUuid id = shown.cards.at(i).id;
-            const bool arriving = m_progress < 1 && !m_startPlaces.contains(id);
-            paintCard(painter, cardPicture(shown.cards.at(i)), pileCentre, shownPlace(id, i),
-                      arriving ? m_progress : 1.0);
+            if (m_startPlaces.contains(id))
+                paintCard(painter, cardPicture(i), pileCentre, shownPlace(id, i), 1.0);
+            else
+                paintArrivingCard(painter, cardPicture(i), pileCentre, i, m_progress);
         }
     }
     y += pileHeight + spacing;
-    m_movingArea = QRectF(0, pileCentre.y() - pileHeight, width(),
-                          pileHeight * 1.5 + spacing + headingMetrics.height())
-                           .toAlignedRect();
 
     painter.setFont(headingFont);
     painter.setPen(palette.text);
-    paintHeading(painter, QRectF(0, y, width(), headingMetrics.height()),
-                 Counts::selected(shown.count));
+    const QString heading = Counts::selected(shown.count);
+    paintHeading(painter, QRectF(0, y, width(), headingMetrics.height()), heading);
+    // The pile and the heading's words are all that move. The heading's
+    // characters stay between the old words and the new ones, centred,
+    // and the line clips them; a margin of a line's height takes in what
+    // leans out of the words.
+    const qreal headingWidth = std::max(headingMetrics.horizontalAdvance(heading),
+                                        headingMetrics.horizontalAdvance(m_rollFrom))
+                               + 2 * headingMetrics.height();
+    m_movingArea = pileReach().translated(pileCentre.toPoint())
+                   | QRectF(QPointF((width() - headingWidth) / 2, y),
+                            QSizeF(headingWidth, headingMetrics.height()))
+                             .toAlignedRect();
     y += headingMetrics.height() + spacing;
 
     // The hint stays as it is while the pile moves: laid out only when
@@ -319,12 +335,58 @@ void SelectionSummary::paintEvent(QPaintEvent *event)
     painter.drawText(hintPlace, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint());
 }
 
+QRect SelectionSummary::pileReach()
+{
+    static const QRect reach = [] {
+        const QSizeF size = cardSize.grownBy(
+                QMarginsF(cardShadowMargin, cardShadowMargin, cardShadowMargin, cardShadowMargin));
+        const QRectF picture(QPointF(-size.width() / 2, -size.height() / 2), size);
+        // A card moves between two places of the pile and passes its new
+        // one by a little on the spring: a place beyond each end takes it in.
+        QRectF bounds;
+        for (qreal place = -1; place <= maxCards; place += 0.25)
+            bounds |= placement(QPointF(), place).mapRect(picture);
+        // And the pile's centre falls on a whole pixel.
+        return bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
+    }();
+    return reach;
+}
+
+void SelectionSummary::paintArrivingCard(QPainter &painter, const QPixmap &card,
+                                         const QPointF &centre, int place, qreal opacity)
+{
+    TurnedCard &turned = m_turnedCards.at(place);
+    const qreal ratio = devicePixelRatioF();
+    if (turned.key != card.cacheKey() || turned.place != place
+        || turned.picture.devicePixelRatio() != ratio) {
+        const QSizeF size = card.deviceIndependentSize();
+        const QRect area =
+                placement(QPointF(), place)
+                        .mapRect(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size))
+                        .toAlignedRect();
+        QPixmap picture(area.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        if (!area.isEmpty()) {
+            QPainter drawing(&picture);
+            drawing.setRenderHint(QPainter::Antialiasing);
+            paintCard(drawing, card, -QPointF(area.topLeft()), place, 1.0);
+        }
+        turned = {card.cacheKey(), place, area.topLeft(), picture};
+    }
+    // Laid where the pile at rest lays the card.
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.drawPixmap(centre + QPointF(turned.offset), turned.picture);
+    painter.restore();
+}
+
 void SelectionSummary::paintRestingPile(QPainter &painter, const QPointF &centre)
 {
     QList<QPixmap> cards;
     QList<qint64> keys;
-    for (const Note &note : std::as_const(m_contents.cards)) {
-        cards.append(cardPicture(note));
+    for (qsizetype i = 0; i < m_contents.cards.size(); ++i) {
+        cards.append(cardPicture(i));
         keys.append(cards.constLast().cacheKey());
     }
     const qreal ratio = devicePixelRatioF();

@@ -10,6 +10,8 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <array>
+
 class QVariantAnimation;
 class Settings;
 class Store;
@@ -86,7 +88,22 @@ private:
         QPixmap picture;
     };
     static constexpr qreal cardShadowMargin = 8;
-    QPixmap cardPicture(const Note &note) const;
+    // The picture of the card shown at that index of the pile.
+    QPixmap cardPicture(qsizetype index) const;
+    // Where the cards reach around the pile's centre in any place they move
+    // through, their spring's overshoot included.
+    static QRect pileReach();
+    // A card arriving in its place fades in there, turned once into a
+    // picture of its own: its frames only lay the picture down.
+    struct TurnedCard
+    {
+        qint64 key = 0; // of the card's picture
+        int place = -1;
+        QPoint offset; // of the picture from the pile's centre
+        QPixmap picture;
+    };
+    void paintArrivingCard(QPainter &painter, const QPixmap &card, const QPointF &centre, int place,
+                           qreal opacity);
     // The card without its texts, with its shadow, the same for every card.
     QPixmap blankCard(const QColor &paper, qreal pixelRatio) const;
     static void drawBlankCard(QPainter &painter, const QColor &paper);
@@ -96,6 +113,7 @@ private:
     Store &m_store;
     const Settings &m_settings;
     Contents m_contents; // what the pile shows, read when the store changes
+    QStringList m_previews; // of its cards, made when it is read
     int m_count = -1;
     QHash<QUuid, int> m_places; // the cards' places when the pile last moved
     QHash<QUuid, qreal> m_startPlaces; // where they stood when it started moving
@@ -117,5 +135,6 @@ private:
         QPixmap picture;
     };
     RestingPile m_restingPile;
+    std::array<TurnedCard, maxCards> m_turnedCards;
     std::pair<qreal, QRectF> m_hintBounds{-1, {}}; // for the hint's width
 };

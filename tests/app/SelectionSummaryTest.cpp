@@ -1,8 +1,10 @@
 #include "ShellFixture.h"
+#include "support/Waits.h"
 
 #include "app/SelectionSummary.h"
 #include "model/Counts.h"
 
+#include <QPaintEvent>
 #include <QTest>
 
 using namespace fixture;
@@ -152,4 +154,48 @@ TEST_F(ShellTest, SummaryHeadingRollsAndSettlesOnTheNewCount)
     EXPECT_TRUE(QTest::qWaitFor(
             [&] { return summary.paintedHeading() == u"3 note selezionate"_qs; }, 5000));
     EXPECT_EQ(summary.pileProgress(), 1.0);
+}
+
+namespace {
+
+// The areas of the paints a widget receives.
+class PaintedAreas : public QObject
+{
+public:
+    explicit PaintedAreas(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QRect> areas;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas.append(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+};
+
+} // namespace
+
+// While the pile moves, each frame draws the pile and the heading's words
+// again, not the whole width of the summary around them.
+TEST_F(ShellTest, SummaryFramesRepaintOnlyThePileAndTheHeading)
+{
+    QList<Note> notes;
+    for (int n = 1; n <= 5; ++n)
+        notes.append(note(n, QStringLiteral("Nota %1").arg(n), at(0, n)));
+    store->setNotes(notes);
+    store->setMultiSelection({id(1), id(2)});
+    SelectionSummary summary(*store, settings);
+    summary.resize(1000, 600);
+    summary.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&summary));
+    ASSERT_EVENTUALLY(summary.paintedHeading() == u"2 note selezionate"_qs);
+
+    PaintedAreas painted(&summary);
+    store->setMultiSelection({id(1), id(2), id(3), id(4), id(5)});
+    ASSERT_EVENTUALLY(summary.paintedHeading() == u"5 note selezionate"_qs);
+    // The first paint after the change is whole; the frames follow.
+    ASSERT_GE(painted.areas.size(), 4);
+    for (qsizetype i = 1; i < painted.areas.size(); ++i)
+        EXPECT_LE(painted.areas.at(i).width(), summary.width() / 2) << "frame " << i;
 }
