@@ -68,6 +68,7 @@ ParagraphFlowLayout::Column ParagraphFlowLayout::column() const
     column.right = column.left + width - 2 * (border + padding) - left - right;
     column.top = flowFixed(frame.topMargin()) + border + padding;
     column.bottom = border + padding + flowFixed(frame.bottomMargin());
+    column.margins = 2 * (border + padding) + left + right;
     return column;
 }
 
@@ -495,7 +496,8 @@ void ParagraphFlowLayout::documentChanged(int from, int, int charsAdded)
     const Column column = this->column();
     const bool whole = !m_laidColumn || m_laidColumn->left != column.left
                        || m_laidColumn->right != column.right || m_laidColumn->top != column.top
-                       || m_laidColumn->bottom != column.bottom;
+                       || m_laidColumn->bottom != column.bottom
+                       || m_laidColumn->margins != column.margins;
     m_lastWalk = 0;
     const QTextBlock first =
             doc->findBlock(from).isValid() ? doc->findBlock(from) : doc->lastBlock();
@@ -666,10 +668,7 @@ qreal ParagraphFlowLayout::frameWidth() const
     if (!m_laidColumn)
         return 0;
     const Column &column = *m_laidColumn;
-    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    const Fixed margins = 2 * (flowFixed(frame.border()) + flowFixed(frame.padding()))
-                          + flowFixed(frame.leftMargin()) + flowFixed(frame.rightMargin());
-    return flowReal(std::max(column.right - column.left, m_contentsWidth) + margins);
+    return flowReal(std::max(column.right - column.left, m_contentsWidth) + column.margins);
 }
 
 void ParagraphFlowLayout::draw(QPainter *painter, const PaintContext &context)
@@ -678,7 +677,6 @@ void ParagraphFlowLayout::draw(QPainter *painter, const PaintContext &context)
         return;
     if (isShort())
         settleShortText();
-    takeDevice();
     const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
     const QRectF frameRect(0, 0, frameWidth(), qreal(INT_MAX));
     if (frame.background() != Qt::NoBrush)
@@ -690,6 +688,9 @@ void ParagraphFlowLayout::draw(QPainter *painter, const PaintContext &context)
          block = block.next(), ++index) {
         if (flowReal(start(index)) > clip.bottom())
             break;
+        // The device is asked for its resolution only to lay a paragraph out.
+        if (!current(index))
+            takeDevice();
         settle(index, block);
         if (block.isVisible())
             drawBlock(painter, context, block);

@@ -101,6 +101,7 @@ private:
         Fixed right = 0;
         Fixed top = 0;
         Fixed bottom = 0;
+        Fixed margins = 0; // the frame's margins, borders and paddings across
     };
     struct LineMetrics
     {

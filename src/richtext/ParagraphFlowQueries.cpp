@@ -54,10 +54,11 @@ QTextBlock ParagraphFlowLayout::firstReaching(qreal y) const
     ParagraphFlowLayout *flow = self();
     if (isShort())
         flow->settleShortText();
-    flow->takeDevice();
     qsizetype index = flow->rowAt(flowFixed(y));
     for (QTextBlock block = document()->findBlockByNumber(int(index)); block.isValid();
          block = block.next(), ++index) {
+        if (!current(index))
+            flow->takeDevice();
         flow->settle(index, block);
         if (!block.isVisible())
             continue;
