@@ -54,11 +54,15 @@ void BoardTally::record(const NotesChange &change)
     }
     if (m_rebuild)
         return;
-    // Kept as told, each note taken once when caught up: a change of
-    // thousands of notes costs their copy here. Edits while the board stays
-    // hidden tell the same notes again and again: past twice the library,
-    // each is kept once.
-    m_dirty.append(change.ids);
+    // Kept as told, each note taken once when caught up: the first change
+    // since then is kept as the store's own list, shared rather than copied,
+    // so a change of every note costs nothing here. Edits while the board
+    // stays hidden tell the same notes again and again: past twice the
+    // library, each is kept once.
+    if (m_dirty.isEmpty())
+        m_dirty = change.ids;
+    else
+        m_dirty.append(change.ids);
     if (m_dirty.size() > 2 * m_store.notes().size() + 1024)
         m_dirty = distinctIds(m_dirty);
 }

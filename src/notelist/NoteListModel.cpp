@@ -208,6 +208,13 @@ void NoteListModel::notesUpdated(const NotesChange &change)
         if (!followOneNote(listed))
             reload();
     }
+    // A change that names as many notes as there are rows (the bulk bar's
+    // over every note) draws them all again, rather than finding each one.
+    if (change.ids.size() > 16 && change.ids.size() >= m_rows.size()) {
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_rows.size() - 1)));
+        return;
+    }
     rowsChanged(QSet<QUuid>(change.ids.cbegin(), change.ids.cend()));
 }
 

@@ -182,7 +182,11 @@ void SidebarModel::notesUpdated(const NotesChange &change)
     // gone, whatever the kind of change that named it.
     constexpr qsizetype countedLaterFrom = 512;
     if (change.ids.size() >= countedLaterFrom) {
-        m_putOff.append(change.ids);
+        // The store's list is shared, not copied, when nothing waits.
+        if (m_putOff.isEmpty())
+            m_putOff = change.ids;
+        else
+            m_putOff.append(change.ids);
         if (!m_putOffSlices.isActive())
             m_putOffSlices.start(16);
         return;
@@ -257,7 +261,7 @@ void SidebarModel::tallyPutOff(qsizetype end)
 void SidebarModel::forgetPutOff()
 {
     m_putOffSlices.stop();
-    m_putOff.clear();
+    m_putOff = {};
     m_putOffCounted = 0;
     m_putOffCounts.reset();
     m_putOffNamesMoved = false;
