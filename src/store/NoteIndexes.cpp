@@ -1,8 +1,7 @@
 #include "store/NoteIndexes.h"
 
+#include "platform/FreshPages.h"
 #include "store/LinkPreparation.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -26,6 +25,66 @@ qint64 updatedMsecs(const Note &note)
 
 // From a quarter of the notes on, ids are found in a pass over the notes.
 constexpr qsizetype passShare = 4;
+
+// The ids a pass over the notes looks for, each found once. Their places in
+// the list of ids lie in one flat table with room to spare: looking for
+// every note of a large library takes one block of memory, its pages handed
+// over at once, where a set of the ids grew its storage again and again.
+class SoughtIds
+{
+public:
+    explicit SoughtIds(const QList<QUuid> &ids)
+        : m_ids(ids)
+    {
+        qsizetype slots = 16;
+        while (slots < 2 * ids.size())
+            slots *= 2;
+        m_mask = size_t(slots - 1);
+        FreshPages::reserveForWriting(m_slots, slots);
+        m_slots.resize(slots, empty);
+        for (qsizetype at = 0; at < ids.size(); ++at) {
+            qsizetype &slot = m_slots[slotOf(ids.at(at))];
+            if (slot == empty) {
+                slot = at;
+                ++m_left;
+            }
+        }
+    }
+
+    // Whether id is sought and was not found before: found, it is sought no more.
+    bool take(const QUuid &id)
+    {
+        qsizetype &slot = m_slots[slotOf(id)];
+        if (slot < 0)
+            return false;
+        slot = foundMark(slot);
+        --m_left;
+        return true;
+    }
+
+    bool isEmpty() const { return m_left == 0; }
+
+private:
+    static constexpr qsizetype empty = -1;
+
+    // A found id keeps its place in the table, marked below the empty one.
+    static qsizetype foundMark(qsizetype place) { return -place - 2; }
+
+    // The slot of id, or the empty one where it would go.
+    qsizetype slotOf(const QUuid &id) const
+    {
+        for (size_t slot = qHash(id) & m_mask;; slot = (slot + 1) & m_mask) {
+            const qsizetype held = m_slots.at(qsizetype(slot));
+            if (held == empty || m_ids.at(held >= 0 ? held : foundMark(held)) == id)
+                return qsizetype(slot);
+        }
+    }
+
+    const QList<QUuid> &m_ids;
+    QList<qsizetype> m_slots;
+    size_t m_mask = 0;
+    qsizetype m_left = 0;
+};
 
 } // namespace
 
@@ -283,15 +342,15 @@ std::optional<qsizetype> NoteIndexes::position(const QUuid &id) const
 QList<qsizetype> NoteIndexes::placesOf(const QList<QUuid> &ids) const
 {
     QList<qsizetype> places;
-    places.reserve(ids.size());
+    FreshPages::reserveForWriting(places, ids.size());
     if (ids.size() * passShare >= m_notes.size()) {
         // The ids of a good share of the notes are found in one pass over
         // them, read in the order they lie, rather than each looked up at a
         // place of its own.
-        QSet<QUuid> left(ids.cbegin(), ids.cend());
+        SoughtIds left(ids);
         // From the end, where a repeated id names the later note.
         for (qsizetype at = m_notes.size() - 1; at >= 0 && !left.isEmpty(); --at) {
-            if (left.remove(m_notes.at(at).id))
+            if (left.take(m_notes.at(at).id))
                 places.append(at);
         }
         std::reverse(places.begin(), places.end());

@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "platform/Clock.h"
+#include "platform/FreshPages.h"
 #include "store/LibraryPersistence.h"
 #include "store/NoteIndexes.h"
 #include "store/NoteListQuery.h"
@@ -54,10 +55,14 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
                              const std::function<void(Note &)> &change)
 {
     const QDateTime now = m_clock.now();
+    // Lists of every note for a change of them all: their pages are handed
+    // over at once rather than at a fault each.
     QList<QUuid> changed;
-    changed.reserve(ids.size());
+    FreshPages::reserveForWriting(changed, ids.size());
     // The notes moved or pinned, stamped together once they all are.
     QList<QUuid> placed;
+    if (kind == BulkChange::PlaceOnly && !touch)
+        FreshPages::reserveForWriting(placed, ids.size());
     bool anyPinned = false;
     for (const qsizetype position : m_indexes->placesOf(ids)) {
         if (wanted && !wanted(m_notes.at(position)))
