@@ -250,8 +250,12 @@ private:
     void removeTakenBack();
     // The library in memory with its record.
     Library ownLibrary() const;
-    // The record the next write carries, numbered as that write.
+    // The record the next write carries, numbered as that write. The
+    // writer thread then keeps of its stamps and removals only what says
+    // more than the library written with it (keepWhatTheRecordAdds): at a
+    // large size, after a move of every note, that is a pass over the notes.
     LibrarySync recordForWrite() const;
+    static void keepWhatTheRecordAdds(Library &library, const QDateTime &now);
     // Merges a copy of the library (read from the file, or a file set aside)
     // into the one in memory.
     OutsideMerge::Result mergeWith(const Library &disk, OutsideMerge::Trust trust) const;

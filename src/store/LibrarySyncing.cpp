@@ -100,47 +100,67 @@ Library LibraryPersistence::ownLibrary() const
 
 LibrarySync LibraryPersistence::recordForWrite() const
 {
+    // Shared with the store's record: what it no longer needs to say is left
+    // out on the writer thread (keepWhatTheRecordAdds), against the notes
+    // written with it.
     LibrarySync record = m_sync;
     const QDateTime now = m_clock.now();
-    // A stamp is kept while it says more than the item itself: for a note,
-    // while it is later than the note's update time.
-    QSet<QUuid> items;
-    for (const Folder &folder : m_store.folders())
-        items.insert(folder.id);
-    for (const Notebook &section : m_store.sections())
-        items.insert(section.id);
-    QHash<QUuid, const Note *> trashed;
-    const auto trashedNote = [&](const QUuid &id) -> const Note * {
-        if (trashed.isEmpty() && !m_store.trash().isEmpty()) {
-            for (const Note &note : m_store.trash())
-                trashed.insert(note.id, &note);
-        }
-        return trashed.value(id);
-    };
-    const auto noteNamed = [&](const QUuid &id) -> const Note * {
-        const Note *live = m_store.findNote(id);
-        return live ? live : trashedNote(id);
-    };
-    record.changed.removeIf([&](const auto &entry) {
-        if (items.contains(entry.key()))
-            return false;
-        const Note *note = noteNamed(entry.key());
-        return !note || entry.value() <= note->updatedAt;
-    });
-    const QDateTime forgotten = now.addDays(-keptRemovalDays);
-    record.removed.removeIf([&](const auto &entry) {
-        return entry.value() < forgotten || items.contains(entry.key()) || noteNamed(entry.key());
-    });
     const QDateTime told = now.addDays(-keptConflictDays);
     record.conflictCopies.removeIf([&](const auto &entry) { return entry.value().at < told; });
-    record.droppedNames.removeIf([&](const auto &entry) {
-        return entry.value().at < told || !items.contains(entry.key());
-    });
     record.writer = m_writerID;
     record.computer = computerName();
     record.writes.insert(m_writerID, {m_writes + 1, now});
     record.forgetOldWriters();
     return record;
+}
+
+void LibraryPersistence::keepWhatTheRecordAdds(Library &library, const QDateTime &now)
+{
+    LibrarySync &record = library.sync;
+    QSet<QUuid> items;
+    for (const Folder &folder : std::as_const(library.folders))
+        items.insert(folder.id);
+    for (const Notebook &section : std::as_const(library.sections))
+        items.insert(section.id);
+    const QDateTime forgotten = now.addDays(-keptRemovalDays);
+    record.removed.removeIf([&](const auto &entry) {
+        return entry.value() < forgotten || items.contains(entry.key());
+    });
+    const QDateTime told = now.addDays(-keptConflictDays);
+    record.droppedNames.removeIf([&](const auto &entry) {
+        return entry.value().at < told || !items.contains(entry.key());
+    });
+    // A stamp is kept while it says more than the item itself: for a folder
+    // or a section always, for a note while it is later than the note's
+    // update time. A removal goes once the id names a note again.
+    QHash<QUuid, QDateTime> changed;
+    for (const QUuid &item : std::as_const(items)) {
+        if (const auto stamp = record.changed.constFind(item); stamp != record.changed.cend())
+            changed.insert(item, *stamp);
+    }
+    const bool notesStamped = record.changed.size() > changed.size();
+    if (!notesStamped && record.removed.isEmpty()) {
+        record.changed = std::move(changed);
+        return;
+    }
+    // The notes are looked up in the record, in one pass over them, rather
+    // than each stamp's note among them: the writer holds no index of them.
+    if (notesStamped)
+        changed.reserve(record.changed.size());
+    const auto weigh = [&](const Note &note) {
+        if (notesStamped) {
+            const auto stamp = record.changed.constFind(note.id);
+            if (stamp != record.changed.cend() && !(*stamp <= note.updatedAt))
+                changed.insert(note.id, *stamp);
+        }
+        if (record.removed.contains(note.id))
+            record.removed.remove(note.id);
+    };
+    for (const Note &note : std::as_const(library.notes))
+        weigh(note);
+    for (const Note &note : std::as_const(library.trash))
+        weigh(note);
+    record.changed = std::move(changed);
 }
 
 OutsideMerge::Result LibraryPersistence::mergeWith(const Library &disk,

@@ -90,6 +90,9 @@ struct LibraryPersistence::WriteJob
     // For spans of a file read: the check of which notes it holds in the
     // file format, which the write waits for.
     std::optional<std::shared_future<CheckedSpans>> formatCheck;
+    // When the write was asked for, which the removals its record keeps
+    // are counted back from.
+    QDateTime askedAt;
 };
 
 struct LibraryPersistence::WriteResult
@@ -113,8 +116,9 @@ LibraryPersistence::WriteJob LibraryPersistence::makeJob(const WriteTicket &tick
 {
     Library library = m_store.library();
     library.sync = recordForWrite();
-    WriteJob job{std::move(library), libraryFilePath, ticket.expected, ticket.expectedContent,
-                 replacedFileName(), std::nullopt,    std::nullopt,    std::nullopt};
+    WriteJob job{std::move(library),     libraryFilePath,    ticket.expected,
+                 ticket.expectedContent, replacedFileName(), std::nullopt,
+                 std::nullopt,           std::nullopt,       m_clock.now()};
     // Only notes in the file format are copied from the file in place: this
     // store's own last write, or the file read once its notes are checked.
     if (m_spans && m_lastKnownLibrary && ticket.expected && m_spans->stamp == ticket.expected
@@ -146,6 +150,7 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
                            job.spans ? std::optional(job.spans->trash) : std::nullopt);
     if (owned)
         owned();
+    keepWhatTheRecordAdds(job.library, job.askedAt);
     // Whatever ends the write before the file is replaced gives back the
     // library written last.
     auto giveBack = qScopeGuard([&] { result.previous = snapshot.giveBack(job.library); });

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <algorithm>
+
 using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
 
@@ -88,6 +90,46 @@ TEST_F(StoreTwoComputers, AnOlderCopyAfterARestartKeepsTheNotesSavedHere)
     EXPECT_TRUE(store->trash().isEmpty());
     advance(*store, Store::saveDelayMs);
     EXPECT_EQ(fixture::sortedTitles(diskLibrary().notes), all);
+}
+
+// The record a save writes keeps what the library itself does not say: a
+// folder's stamp, a note's stamp later than the note's update time (live or
+// in the trash), a removal of an id no note carries, for ninety days; the
+// rest goes. The same from a save in the background and from one on quitting.
+TEST_F(StoreTwoComputers, TheRecordWrittenKeepsOnlyWhatTheLibraryDoesNotSay)
+{
+    for (const bool inBackground : {true, false}) {
+        Library library = libraryWith({note(1, "spostata"), note(2, "scritta dopo"),
+                                       note(3, "tornata"), note(10, "cambiata qui")},
+                                      {folder(5, "Cartella")});
+        library.trash = {deleted(note(4, "nel cestino"), at(12))};
+        library.sync.changed = {
+                {id(1), at(11)}, // later than the note's update: kept
+                {id(2), at(9)}, // earlier: goes
+                {id(4), at(11)}, // a note in the trash, later: kept
+                {id(5), at(9)}, // a folder: kept
+                {id(9), at(11)}, // no such note: goes
+        };
+        const QDateTime longAgo(QDate(2024, 10, 1), QTime(9, 0), Qt::UTC);
+        library.sync.removed = {
+                {id(3), at(11)}, // a note carries the id again: goes
+                {id(7), at(11)}, // kept
+                {id(8), longAgo}, // over ninety days back: goes
+        };
+        writeLibrary(library);
+        auto store = makeStore();
+        store->update(id(10), true, [](Note &note) { note.setBody(u"nuove parole"_s); });
+        if (inBackground)
+            advance(*store, Store::saveDelayMs);
+        else
+            store->saveNow();
+        const LibrarySync written = diskLibrary().sync;
+        QList<QUuid> changed = written.changed.keys();
+        std::sort(changed.begin(), changed.end());
+        EXPECT_EQ(changed, (QList<QUuid>{id(1), id(4), id(5)})) << inBackground;
+        EXPECT_EQ(written.changed.value(id(1)), at(11)) << inBackground;
+        EXPECT_EQ(written.removed.keys(), QList<QUuid>{id(7)}) << inBackground;
+    }
 }
 
 // A copy that shows a removal is followed: a note in its trash goes to the
