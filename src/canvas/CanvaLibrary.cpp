@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
 #include "platform/FilePieces.h"
+#include "platform/FolderWatch.h"
 #include "platform/FreedMemory.h"
 #include "store/Collation.h"
 #include "store/Store.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QPointer>
 
 #include <algorithm>
@@ -56,14 +56,8 @@ CanvaLibrary::CanvaLibrary(const QString &dataFolder, Clock &clock, QObject *par
     , m_trasher(FileAccess::moveToTrash)
 {
     m_readers.setMaxThreadCount(1);
-    m_changeTimer = m_clock.createTimer(this);
-    m_changeTimer->setSingleShot(true);
-    connect(m_changeTimer, &ClockTimer::timeout, this, &CanvaLibrary::takeInChanges);
-    m_watcher = new QFileSystemWatcher(this);
-    // Every event of a change restarts the wait: the folder is read once
-    // the sync tool is done with it.
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
-            [this] { m_changeTimer->start(changeDelayMs); });
+    m_folderWatch = new FolderWatch(m_clock, changeDelayMs, FolderWatch::Others::Stay, this);
+    connect(m_folderWatch, &FolderWatch::quiet, this, &CanvaLibrary::takeInChanges);
     reload();
 }
 
@@ -180,7 +174,7 @@ void CanvaLibrary::reload()
     // A change still waiting would otherwise be written over what is read.
     flush();
     FileAccess::makeSubfolder(m_folder);
-    watchFolder();
+    m_folderWatch->watch(m_folder);
     // Left by a write stopped half-way.
     FileAccess::removeStaleTemporaries(m_folder);
     const QDir dir(m_folder);

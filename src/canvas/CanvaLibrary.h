@@ -32,7 +32,7 @@
 
 class Clock;
 class ClockTimer;
-class QFileSystemWatcher;
+class FolderWatch;
 class Store;
 
 class CanvaLibrary : public QObject
@@ -213,7 +213,6 @@ private:
     // drawing when it is gone, then removes it; false when it stays.
     bool takeInConflictCopy(const QString &path, const QString &originalName);
     qsizetype indexOfFile(const QString &path) const;
-    void watchFolder();
     // Shows what came in from elsewhere, once, after a reading.
     void tellNotices();
     // Tells every file of the last reading that did not open, after those
@@ -234,8 +233,7 @@ private:
     QHash<QUuid, QString> m_failed;
     // Each file as last read or written, and the versions of it seen.
     CanvaFileHistory m_history;
-    QFileSystemWatcher *m_watcher = nullptr;
-    ClockTimer *m_changeTimer = nullptr;
+    FolderWatch *m_folderWatch = nullptr;
     // What came in from elsewhere, to tell after the reading.
     QStringList m_notices;
     // Files that could not be read nor set aside: never written over.

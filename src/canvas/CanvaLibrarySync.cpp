@@ -11,6 +11,7 @@
 #include "model/Models.h"
 #include "model/ReadErrorText.h"
 #include "platform/Clock.h"
+#include "platform/FolderWatch.h"
 #include "platform/SyncConflictNames.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QLocale>
 
 #include <algorithm>
@@ -117,16 +117,6 @@ CanvaLibrary::WriteOutcome CanvaLibrary::writeOnce(qsizetype index, QString *err
     return WriteOutcome::Written;
 }
 
-void CanvaLibrary::watchFolder()
-{
-    const QStringList watched = m_watcher->directories();
-    if (watched.contains(m_folder))
-        return;
-    if (!watched.isEmpty())
-        m_watcher->removePaths(watched);
-    m_watcher->addPath(m_folder);
-}
-
 qsizetype CanvaLibrary::indexOfFile(const QString &path) const
 {
     return m_files.indexOf(path);
@@ -134,14 +124,12 @@ qsizetype CanvaLibrary::indexOfFile(const QString &path) const
 
 void CanvaLibrary::takeInChanges()
 {
-    m_changeTimer->stop();
     // A folder that is not there (a disk not mounted) says nothing of the
     // drawings: they are neither dropped nor written into its place.
-    if (!QFileInfo(m_folder).isDir())
+    const std::optional<QFileInfoList> found = m_folderWatch->look(m_folder);
+    if (!found)
         return;
-    watchFolder();
-    const QFileInfoList entries =
-            QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfoList &entries = *found;
     const QHash<QString, QString> copies = conflictCopies(entries);
     QSet<QString> present;
     QSet<QString> copied; // the files the copies were made of

@@ -7,6 +7,7 @@
 #include "pdf/PDFThumbnails.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
+#include "platform/FolderWatch.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHash>
 #include <QPointer>
 
@@ -57,12 +57,8 @@ PDFLibrary::PDFLibrary(const QString &dataFolder, Clock &clock, QObject *parent)
     m_saveTimer = m_clock.createTimer(this);
     m_saveTimer->setSingleShot(true);
     connect(m_saveTimer, &ClockTimer::timeout, this, &PDFLibrary::saveIndexNow);
-    m_changeTimer = m_clock.createTimer(this);
-    m_changeTimer->setSingleShot(true);
-    connect(m_changeTimer, &ClockTimer::timeout, this, &PDFLibrary::takeInChanges);
-    m_watcher = new QFileSystemWatcher(this);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
-            [this] { m_changeTimer->start(changeDelayMs); });
+    m_folderWatch = new FolderWatch(m_clock, changeDelayMs, FolderWatch::Others::Go, this);
+    connect(m_folderWatch, &FolderWatch::quiet, this, &PDFLibrary::takeInChanges);
     load();
 }
 

@@ -18,7 +18,7 @@
 #include <optional>
 
 class Clock;
-class QFileSystemWatcher;
+class FolderWatch;
 class ClockTimer;
 class PDFDocuments;
 class PDFImportJob;
@@ -159,7 +159,6 @@ private:
     // what an index that could not be read whole lost.
     QList<PDFItem> unlistedFiles(const QList<PDFItem> &listed) const;
     bool adopt(const QString &folder, const QUuid &id, const QString &source, int pageCount);
-    void watchFolder();
     void takeInIndexChange();
     // Merges a conflict copy of the index or of a PDF into the file it
     // copies and removes it; false when it stays (unreadable, perhaps still
@@ -179,8 +178,7 @@ private:
     bool m_dirty = false;
     std::optional<QString> m_recoveryMessage;
     ClockTimer *m_saveTimer = nullptr;
-    ClockTimer *m_changeTimer = nullptr;
-    QFileSystemWatcher *m_watcher = nullptr;
+    FolderWatch *m_folderWatch = nullptr;
     MoveToTrash m_moveToTrash;
     PDFThumbnails *m_thumbnails = nullptr;
     PDFDocuments *m_documents = nullptr;

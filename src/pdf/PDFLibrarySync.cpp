@@ -10,13 +10,13 @@
 #include "pdf/PDFIndex.h"
 #include "pdf/PDFReaderDocument.h"
 #include "platform/Clock.h"
+#include "platform/FolderWatch.h"
 #include "platform/SyncConflictNames.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHash>
 
 #include <algorithm>
@@ -57,28 +57,15 @@ QList<PDFItem> unitedWith(QList<PDFItem> ours, const QList<PDFItem> &copy,
 
 } // namespace
 
-void PDFLibrary::watchFolder()
-{
-    const QStringList watched = m_watcher->directories();
-    if (watched == QStringList{m_folder})
-        return;
-    if (!watched.isEmpty())
-        m_watcher->removePaths(watched);
-    m_watcher->addPath(m_folder);
-}
-
 void PDFLibrary::takeInChanges()
 {
-    m_changeTimer->stop();
     // A folder that is not there (a disk not mounted) says nothing of the
     // documents: none is dropped.
-    if (!QFileInfo(m_folder).isDir())
+    const std::optional<QFileInfoList> entries = m_folderWatch->look(m_folder);
+    if (!entries)
         return;
-    watchFolder();
-    const QFileInfoList entries =
-            QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     QList<QFileInfo> copies;
-    for (const QFileInfo &entry : entries) {
+    for (const QFileInfo &entry : *entries) {
         if (SyncConflictNames::originalIn(m_folder, entry.fileName()))
             copies.append(entry);
     }
