@@ -112,6 +112,11 @@ void paintPreview(QPainter &painter, const QRectF &rect, const QString &text, co
 
 } // namespace
 
+size_t qHash(const NoteCardDelegate::CheckBox &box, size_t seed) noexcept
+{
+    return qHashMulti(seed, box.ring, box.dot, box.quarterX, box.quarterY, box.ratio);
+}
+
 size_t qHash(const NoteCardDelegate::CardTexts &texts, size_t seed) noexcept
 {
     return qHashMulti(seed, texts.title, texts.preview, texts.date, texts.tags, texts.where.text,
@@ -312,20 +317,8 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
         const QRectF box(content.left() - checkRoom * (1 - checkShown), content.top() + 2, 18, 18);
         painter.save();
         painter.setOpacity(checkShown);
-        painter.setPen(QPen(marks.checked ? palette.accent : faded(palette.secondary, 0.5), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
-        const qreal dot = std::clamp(marks.checkedShown, 0.0, 1.0);
-        if (dot > 0) {
-            // The dot grows from a fifth of its size, fading in.
-            const qreal side = 12 * (0.2 + 0.8 * dot);
-            QRectF filled(0, 0, side, side);
-            filled.moveCenter(box.center());
-            painter.setOpacity(checkShown * dot);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(palette.accent);
-            painter.drawEllipse(filled);
-        }
+        paintCheckBox(painter, box, marks.checked, std::clamp(marks.checkedShown, 0.0, 1.0),
+                      palette);
         painter.restore();
         content.setLeft(content.left() + checkRoom * checkShown);
     }
@@ -350,6 +343,64 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
         painter.setPen(Contrast::inkOn(fill));
         painter.drawText(disc, Qt::AlignCenter, QString::number(marks.paneBadge));
     }
+}
+
+void NoteCardDelegate::drawCheckBox(QPainter &painter, const QRectF &box, const QColor &ring,
+                                    qreal dot, const QColor &fill, qreal opacity)
+{
+    painter.setPen(QPen(ring, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
+    if (dot <= 0)
+        return;
+    // The dot grows from a fifth of its size, fading in.
+    const qreal side = 12 * (0.2 + 0.8 * dot);
+    QRectF filled(0, 0, side, side);
+    filled.moveCenter(box.center());
+    painter.setOpacity(opacity * dot);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(filled);
+}
+
+void NoteCardDelegate::paintCheckBox(QPainter &painter, const QRectF &box, bool checked, qreal dot,
+                                     const Palette &palette) const
+{
+    const QColor ring = checked ? palette.accent : faded(palette.secondary, 0.5);
+    // A dot on its way in or out is drawn as it grows.
+    if (painter.transform().type() > QTransform::TxTranslate || (dot > 0 && dot < 1)) {
+        drawCheckBox(painter, box, ring, dot, palette.accent, painter.opacity());
+        return;
+    }
+    // Where the box stands in the device's pixels: the whole pixel and the
+    // quarter beyond it.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QPointF origin = painter.transform().map(box.topLeft());
+    const QPointF quarters(std::round(origin.x() * ratio * 4), std::round(origin.y() * ratio * 4));
+    const QPoint whole(int(std::floor(quarters.x() / 4)), int(std::floor(quarters.y() / 4)));
+    const CheckBox key{ring.rgba(), dot > 0 ? palette.accent.rgba() : 0,
+                       int(quarters.x()) - whole.x() * 4, int(quarters.y()) - whole.y() * 4, ratio};
+    // Room around the box in the picture, in pixels, for its smoothed edge.
+    constexpr int margin = 2;
+    auto found = m_checkBoxes.constFind(key);
+    if (found == m_checkBoxes.cend()) {
+        if (m_checkBoxes.size() >= 64)
+            m_checkBoxes.clear();
+        const QSize pixels(int(std::ceil(box.width() * ratio)) + 2 * margin + 1,
+                           int(std::ceil(box.height() * ratio)) + 2 * margin + 1);
+        QPixmap picture(pixels);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter drawing(&picture);
+        drawing.setRenderHints(painter.renderHints());
+        const QPointF inside(margin + key.quarterX / 4.0, margin + key.quarterY / 4.0);
+        drawCheckBox(drawing, QRectF(inside / ratio, box.size()), ring, dot, palette.accent, 1);
+        drawing.end();
+        found = m_checkBoxes.insert(key, picture);
+    }
+    // The picture lands on whole pixels, its box where the box stands.
+    const QPointF corner = (QPointF(whole) - QPointF(margin, margin)) / ratio;
+    painter.drawPixmap(box.topLeft() + corner - origin, *found);
 }
 
 void NoteCardDelegate::paintTexts(QPainter &painter, const QRectF &content, qreal trailing,

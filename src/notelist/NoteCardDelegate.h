@@ -126,6 +126,20 @@ public:
     // How many card pictures are kept: a few screens of cards.
     static constexpr qsizetype keptPictures = 256;
 
+    // The check box as drawn at rest: its ring, and its dot when checked,
+    // kept as a picture for each quarter of a pixel the box may stand at
+    // as it slides, so that a list repainted at every step draws no ellipse.
+    struct CheckBox
+    {
+        QRgb ring = 0;
+        QRgb dot = 0; // 0 when unchecked
+        int quarterX = 0; // of a pixel, 0 to 3
+        int quarterY = 0;
+        qreal ratio = 1;
+
+        bool operator==(const CheckBox &) const = default;
+    };
+
 private:
     struct Fonts;
     // Around a card's texts in their picture, for what leans out of them.
@@ -140,6 +154,11 @@ private:
     // marks ending trailing from its left edge.
     void paintTexts(QPainter &painter, const QRectF &content, qreal trailing, const Note &note,
                     const Palette &palette, bool forcedCompact) const;
+    // The check box in box, its dot grown by dot (0 to 1), at the painter's opacity.
+    void paintCheckBox(QPainter &painter, const QRectF &box, bool checked, qreal dot,
+                       const Palette &palette) const;
+    static void drawCheckBox(QPainter &painter, const QRectF &box, const QColor &ring, qreal dot,
+                             const QColor &fill, qreal opacity);
     void drawTexts(QPainter &painter, const QRectF &content, const CardTexts &texts,
                    const Palette &palette) const;
     // The note's preview, made again only when its body changed.
@@ -158,8 +177,10 @@ private:
     // The heights of the two card forms, measured once per look.
     mutable qreal m_heights[2] = {-1, -1};
     mutable QHash<CardTexts, QPixmap> m_pictures;
+    mutable QHash<CheckBox, QPixmap> m_checkBoxes;
     static constexpr qsizetype keptPreviews = 4096;
     mutable QHash<QUuid, std::pair<Note::HeldBody, QString>> m_previews;
 };
 
 size_t qHash(const NoteCardDelegate::CardTexts &texts, size_t seed = 0) noexcept;
+size_t qHash(const NoteCardDelegate::CheckBox &box, size_t seed = 0) noexcept;

@@ -150,6 +150,14 @@ TEST_F(NoteListViewTest, ACardDrawnAgainAfterAChangeLooksAsFreshlyDrawn)
              [&] {
                  marks.checkShown = 0.4;
              }},
+            {"checked",
+             [&] {
+                 marks.checked = true, marks.checkedShown = 1;
+             }},
+            {"check box slid in further",
+             [&] {
+                 marks.checkShown = 0.43;
+             }},
     };
     for (const Change &change : changes) {
         SCOPED_TRACE(change.name);
