@@ -39,14 +39,14 @@ fi
 ip link set lo up || exit 1
 
 shots=${SHOTS:-/tmp/plumora-syncthing}
-# shellcheck source=private-display.sh
-source "$here/private-display.sh"
+# shellcheck source=trial-computers.sh
+source "$here/trial-computers.sh"
 require_commands trial-syncthing syncthing xdotool import python3 curl qpdf
 mkdir -p "$shots"
 work=$(mktemp -d "${TMPDIR:-/tmp}/plumora-syncthing-XXXXXX")
-log() { printf '%s %s\n' "$(date +%T)" "$*"; }
+log() { trial_log "$@"; }
 
-declare -A home port gui key device daemon display xvfb pid window
+declare -A home port gui key device daemon
 home[A]=$work/A
 home[B]=$work/B
 port[A]=22001
@@ -204,54 +204,10 @@ EOF
 # ----- The program -----
 
 start() { # NAME
-    local name=$1 n
-    private_display_start || exit 1
-    display[$name]=$DISPLAY
-    xvfb[$name]=$private_display_pid
-    private_display_pid="" # each side ends its own server
-    HOME=${home[$name]} XDG_CONFIG_HOME=${home[$name]}/config XDG_DATA_HOME=${home[$name]}/data \
-        XDG_CACHE_HOME=${home[$name]}/cache XDG_RUNTIME_DIR=${home[$name]}/runtime \
-        PLUMORA_DATA_DIR=${home[$name]}/Sync/Plumora LANG=it_IT.UTF-8 \
-        DISPLAY=${display[$name]} "$binary" >>"${home[$name]}/program.log" 2>&1 &
-    pid[$name]=$!
-    window[$name]=""
-    for n in $(seq 1 120); do
-        window[$name]=$(DISPLAY=${display[$name]} xdotool search --onlyvisible --name '^Plumora' \
-            2>/dev/null | head -n 1)
-        [[ -n ${window[$name]} ]] && break
-        sleep 0.25
-    done
-    [[ -n ${window[$name]} ]] || { log "$name: no window"; exit 1; }
+    trial_start "$1" "${home[$1]}/Sync/Plumora"
     sleep 1.5
 }
-on() { # NAME xdotool arguments…
-    local name=$1
-    shift
-    DISPLAY=${display[$name]} xdotool "$@"
-}
-shot() { # NAME PICTURE
-    DISPLAY=${display[$1]} import -window root "$shots/$2.png"
-}
-quit() { # NAME…
-    local name
-    for name in "$@"; do
-        on "$name" key --window "${window[$name]}" ctrl+q
-    done
-    for name in "$@"; do
-        for _ in $(seq 1 60); do
-            kill -0 "${pid[$name]}" 2>/dev/null || break
-            sleep 0.25
-        done
-        if kill -0 "${pid[$name]}" 2>/dev/null; then
-            log "$name: still running after Ctrl+Q"
-            shot "$name" "$name-not-quitting"
-            kill -TERM "${pid[$name]}" 2>/dev/null
-        fi
-        wait "${pid[$name]}" 2>/dev/null
-        kill "${xvfb[$name]}" 2>/dev/null
-        wait "${xvfb[$name]}" 2>/dev/null
-    done
-}
+quit() { trial_quit "$@"; }
 
 # Past the first-run tour ("Salta"), once per computer.
 declare -A toured
@@ -411,23 +367,22 @@ st_settle || exit 1
 
 # ----- 2. B offline: both type, draw and highlight -----
 
+# One side's turn: it starts, types its words, draws a rectangle at Y,
+# highlights the PDF's line at LINE and quits.
+typeDrawHighlight() { # NAME WORD Y LINE
+    local name=$1 word=$2 turn
+    start "$name"
+    openNote "$name"
+    for turn in $(seq 1 "$turns"); do
+        on "$name" type --delay 15 -- " $word$turn"
+    done
+    drawRectangle "$name" 700 "$3"
+    highlightLine "$name" "$4"
+    quit "$name"
+}
 st_stop B
-start B
-openNote B
-for turn in $(seq 1 "$turns"); do
-    on B type --delay 15 -- " fuori$turn"
-done
-drawRectangle B 700 400
-highlightLine B "$line_b_y"
-quit B
-start A
-openNote A
-for turn in $(seq 1 "$turns"); do
-    on A type --delay 15 -- " dentro$turn"
-done
-drawRectangle A 700 600
-highlightLine A "$line_a_y"
-quit A
+typeDrawHighlight B fuori 400 "$line_b_y"
+typeDrawHighlight A dentro 600 "$line_a_y"
 sleep 3 # A's daemon sees the changes
 st_start B
 st_settle || exit 1

@@ -25,54 +25,19 @@ period=${2:-0.3}
 binary=$(realpath "${3:-build/plumora}")
 shots=${SHOTS:-/tmp/plumora-two-computers}
 tools=/work/shared/tools
-# shellcheck source=private-display.sh
-source "$(dirname "${BASH_SOURCE[0]}")/private-display.sh"
+# shellcheck source=trial-computers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/trial-computers.sh"
 require_commands trial-two-computers xdotool import python3
 mkdir -p "$shots"
 
 shared=$(mktemp -d "${TMPDIR:-/tmp}/plumora-shared-XXXXXX")
 python3 "$tools/genlib.py" "$shared/library.json" 20 >/dev/null
 
-declare -A display pid xvfb home window
+declare -A home
 start() { # NAME
-    local name=$1 n
-    home[$name]=$(mktemp -d "${TMPDIR:-/tmp}/plumora-home-$name-XXXXXX")
-    mkdir -p "${home[$name]}"/{config,data,cache,runtime}
-    chmod 700 "${home[$name]}/runtime"
-    private_display_start || exit 1
-    display[$name]=$DISPLAY
-    xvfb[$name]=$private_display_pid
-    private_display_pid="" # each side ends its own server
-    HOME=${home[$name]} XDG_CONFIG_HOME=${home[$name]}/config XDG_DATA_HOME=${home[$name]}/data \
-        XDG_CACHE_HOME=${home[$name]}/cache XDG_RUNTIME_DIR=${home[$name]}/runtime \
-        PLUMORA_DATA_DIR=$shared LANG=it_IT.UTF-8 DISPLAY=${display[$name]} \
-        "$binary" >"${home[$name]}/program.log" 2>&1 &
-    pid[$name]=$!
-    for n in $(seq 1 80); do
-        window[$name]=$(DISPLAY=${display[$name]} xdotool search --onlyvisible --name '^Plumora' \
-            2>/dev/null | head -n 1)
-        [[ -n ${window[$name]} ]] && break
-        sleep 0.25
-    done
-}
-on() { # NAME xdotool arguments…
-    local name=$1
-    shift
-    DISPLAY=${display[$name]} xdotool "$@"
-}
-shot() { # NAME PICTURE
-    DISPLAY=${display[$1]} import -window root "$shots/$2.png"
-}
-stop() { # NAME
-    on "$1" key --window "${window[$1]}" ctrl+q
-    for _ in $(seq 1 40); do
-        kill -0 "${pid[$1]}" 2>/dev/null || break
-        sleep 0.25
-    done
-    kill -TERM "${pid[$1]}" 2>/dev/null
-    wait "${pid[$1]}" 2>/dev/null
-    kill "${xvfb[$1]}" 2>/dev/null
-    wait "${xvfb[$1]}" 2>/dev/null
+    home[$1]=$(mktemp -d "${TMPDIR:-/tmp}/plumora-home-$1-XXXXXX")
+    mkdir -p "${home[$1]}"/{config,data,cache,runtime}
+    trial_start "$1" "$shared"
 }
 # Past the first-run tour ("Salta"), onto the notes page ("Note").
 notesPage() {
@@ -132,7 +97,7 @@ sleep 0.6
 on A mousemove 1133 116 click 1
 sleep 0.6
 shot A A-delete-question
-on A mousemove 568 384 click 1 # "Elimina nota"
+on A mousemove 726 428 click 1 # "Elimina nota"
 sleep 2.5
 shot B B-notice
 for turn in 1 2 3; do
@@ -142,8 +107,8 @@ done
 sleep 1.5
 shot B B-after
 
-stop A
-stop B
+trial_quit A
+trial_quit B
 
 python3 - "$shared/library.json" "$turns" <<'EOF'
 import json, re, sys
