@@ -58,6 +58,9 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
 {
     setObjectName(QStringLiteral("NoteListView"));
     setAccessibleName(tr("Elenco delle note"));
+    // The column paints all of itself in the list's colour: what lies under
+    // it is not drawn first at each frame of the cards' check boxes.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_model = new NoteListModel(store, settings, this);
     // Until the list is first shown it only notes what it falls behind on.
     m_model->setActive(false);

@@ -165,6 +165,25 @@ TEST_F(NoteListViewTest, TheMovingBulkBarLaysNothingOutAgain)
     EXPECT_LE(columnSeen.layouts, 4);
 }
 
+// The column paints the whole of itself: the window under it is not drawn
+// again at each frame of the check boxes sliding in.
+TEST_F(NoteListViewTest, TheSlidingCheckBoxesRepaintTheColumnOnly)
+{
+    QWidget window;
+    NoteListView *column = new NoteListView(*store, settings, {}, &window);
+    PaletteEnvironment::set(column, Palette::qLight());
+    window.resize(320, 700);
+    column->resize(320, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintsAndMoves windowSeen(&window);
+    PaintsAndMoves listSeen(column->list()->viewport());
+    store->setMultiSelection({a, c});
+    ASSERT_EVENTUALLY(column->marks(a).checkShown == 1.0);
+    EXPECT_GT(listSeen.paints, 3) << "the boxes slid in frame by frame";
+    EXPECT_EQ(windowSeen.paints, 0);
+}
+
 TEST_F(NoteListViewTest, CommandClickOnTheSelectedNoteSelectsItAlone)
 {
     click(a);
