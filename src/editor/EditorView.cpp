@@ -408,7 +408,7 @@ void EditorView::showNote()
     m_tags->parentWidget()->setVisible(!note->journalDay());
     m_tagSuggestions->setVisible(!note->journalDay() && m_tags->suggestionsWanted());
     m_placeholder->setVisible(wantsPlaceholder(*note));
-    m_footer->setVisible(m_settings.showWordCount);
+    m_footer->setVisible(m_settings.showWordCount && m_heightFit == HeightFit::Whole);
     if (m_settings.showWordCount)
         m_footer->showNote(*note, QDateTime::currentDateTimeUtc());
     m_title->setPlaceholderText(titlePlaceholder(*note));

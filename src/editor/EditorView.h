@@ -214,6 +214,9 @@ private:
     // Chooses how the sheet fits its height, from what the column needs
     // beside the body.
     void fitHeight(qreal cardHeight);
+    // Places the sheet of that width in the view, as far from its edges as
+    // its fit leaves.
+    void placeCard(qreal cardWidth);
     void setHeightFit(HeightFit fit);
     int columnMargin(bool top) const;
     void scheduleJump(int delayMs);

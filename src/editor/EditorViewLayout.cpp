@@ -34,6 +34,8 @@ constexpr int lowSheetHeight = 440;
 // The room above and below the column of a compact sheet.
 constexpr int compactTop = 12;
 constexpr int compactBottom = 8;
+// The room between a compact sheet and the pane's top and bottom edges.
+constexpr int compactOuter = 6;
 
 qreal mixed(qreal from, qreal to, double amount)
 {
@@ -73,12 +75,7 @@ void EditorView::layoutSheet()
     const qreal available = std::max<qreal>(0, width() - 2 * now.outerHorizontal);
     const qreal cardWidth = std::min<qreal>(std::max<qreal>(0, m_settings.editorWidth), available);
     const qreal cardHeight = std::max<qreal>(0, height() - now.outerTop - now.outerBottom);
-    const QRect card(int(std::lround((width() - cardWidth) / 2)), int(std::lround(now.outerTop)),
-                     int(std::lround(cardWidth)), int(std::lround(cardHeight)));
-    if (m_card->geometry() != card) {
-        m_card->setGeometry(card);
-        update(); // the shadows move with the card
-    }
+    placeCard(cardWidth);
     const double shown = std::clamp(m_focusAmount, 0.0, 1.0);
     for (QWidget *overlay : {m_vignette.data(), m_focusBar.data()}) {
         if (!overlay)
@@ -108,8 +105,25 @@ void EditorView::layoutSheet()
     m_actionBar->fitWidth(barRoom);
     layoutHeader(inner, low);
     fitHeight(cardHeight);
-    fitLinksPanel(cardHeight);
+    // A sheet that does not fit whole lies closer to the pane's edges.
+    placeCard(cardWidth);
+    fitLinksPanel(m_card->height());
     m_tooLow->setGeometry(rect().adjusted(24, 8, -24, -8));
+}
+
+void EditorView::placeCard(qreal cardWidth)
+{
+    const Paddings now = paddings();
+    const bool whole = m_heightFit == HeightFit::Whole;
+    const qreal top = whole ? now.outerTop : compactOuter;
+    const qreal bottom = whole ? now.outerBottom : compactOuter;
+    const QRect card(int(std::lround((width() - cardWidth) / 2)), int(std::lround(top)),
+                     int(std::lround(cardWidth)),
+                     int(std::lround(std::max<qreal>(0, height() - top - bottom))));
+    if (m_card->geometry() != card) {
+        m_card->setGeometry(card);
+        update(); // the shadows move with the card
+    }
 }
 
 int EditorView::columnMargin(bool top) const
@@ -126,9 +140,10 @@ int EditorView::usableBodyHeight() const
     return int(std::ceil(3 * m_textView->fontMetrics().lineSpacing() + margins));
 }
 
-// A sheet too low for its header and a few lines of text first draws its
-// column closer to its edges with the title on one line; lower still, the
-// screen says so rather than crush the header over the body.
+// A sheet too low for its header and a few lines of text first draws itself
+// closer to the pane's edges and its column closer to its own, with the
+// title on one line and no word count; lower still, the screen says so rather than crush the
+// header over the body.
 void EditorView::fitHeight(qreal cardHeight)
 {
     const Paddings now = paddings();
@@ -140,7 +155,7 @@ void EditorView::fitHeight(qreal cardHeight)
         QLayoutItem *item = m_column->itemAt(i);
         QWidget *widget = item->widget();
         if (widget == m_textView || widget == m_attachmentsAndLinks || widget == m_title
-            || widget == m_foldedLinks || item->isEmpty())
+            || widget == m_foldedLinks || widget == m_footer || item->isEmpty())
             continue;
         const int width = m_card->width() - m_column->contentsMargins().left()
                           - m_column->contentsMargins().right();
@@ -151,11 +166,15 @@ void EditorView::fitHeight(qreal cardHeight)
     // The links and attachments keep at least their folded line.
     if (hasLinksOrAttachments())
         others += m_foldedLinks->sizeHint().height() + m_column->spacing();
+    // The word count gives way on a sheet that does not fit whole.
+    const int footer =
+            m_settings.showWordCount ? m_footer->sizeHint().height() + m_column->spacing() : 0;
     const int body = usableBodyHeight();
     HeightFit fit = HeightFit::TooLow;
-    if (cardHeight - others - wholeMargins - m_title->wrappedHeight() >= body)
+    if (cardHeight - others - footer - wholeMargins - m_title->wrappedHeight() >= body)
         fit = HeightFit::Whole;
-    else if (cardHeight - others - compactTop - compactBottom - m_title->fontMetrics().height()
+    else if (height() - 2 * compactOuter - others - compactTop - compactBottom
+                     - m_title->fontMetrics().height()
              >= body)
         fit = HeightFit::Compact;
     setHeightFit(fit);
@@ -168,6 +187,7 @@ void EditorView::setHeightFit(HeightFit fit)
     const bool wasTooLow = m_heightFit == HeightFit::TooLow;
     m_heightFit = fit;
     m_title->setOneLine(fit != HeightFit::Whole);
+    m_footer->setVisible(m_settings.showWordCount && fit == HeightFit::Whole);
     QMargins margins = m_column->contentsMargins();
     margins.setTop(columnMargin(true));
     margins.setBottom(columnMargin(false));

@@ -69,19 +69,26 @@ QList<std::pair<QString, QRect>> headerParts(EditorView *editor)
 
 // In a stacked split each pane lays its header out within its own height:
 // no part of it lies over another or past the sheet, and the body keeps
-// three lines; a pane lower than that says so instead.
+// three lines; a pane lower than that says so instead. The window's usual
+// sizes leave both panes their sheets.
 TEST_F(StackedPanesLayoutTest, EachPaneLaysItsHeaderOutWithinItsHeight)
 {
     struct Case
     {
         const char *window;
         QSize area;
+        // The panes that keep their sheets, at least: at 1000×650 the
+        // short note's; the long one's three tags take two rows there.
+        int sheets;
     };
     // The detail area of the main window at these sizes, sidebar and list shown.
     const QList<Case> cases = {
-            {"1000×650", {470, 600}},  {"1220×760", {690, 712}},
-            {"1220×1000", {690, 952}}, {"1000×650, list hidden", {780, 600}},
-            {"very low", {700, 300}},
+            {"1000×650", {470, 600}, 1},
+            {"1000×650, as the window lays it out", {438, 593}, 1},
+            {"1220×760", {690, 712}, 2},
+            {"1220×1000", {690, 952}, 2},
+            {"1000×650, list hidden", {780, 600}, 2},
+            {"very low", {700, 300}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
@@ -132,6 +139,17 @@ TEST_F(StackedPanesLayoutTest, EachPaneLaysItsHeaderOutWithinItsHeight)
                         EXPECT_FALSE(line.intersects(rect)) << name.toStdString();
                 }
             }
+        }
+        const auto sheets = std::count_if(editors.cbegin(), editors.cend(), [](EditorView *editor) {
+            return editor->heightFit() != EditorView::HeightFit::TooLow;
+        });
+        EXPECT_GE(sheets, c.sheets);
+        if (c.sheets == 1) {
+            const auto shortNote =
+                    std::find_if(editors.cbegin(), editors.cend(),
+                                 [](EditorView *editor) { return editor->noteID() == id(2); });
+            ASSERT_NE(shortNote, editors.cend());
+            EXPECT_NE((*shortNote)->heightFit(), EditorView::HeightFit::TooLow);
         }
         if (c.area.height() < 400) {
             EXPECT_TRUE(std::any_of(editors.cbegin(), editors.cend(), [](EditorView *editor) {
