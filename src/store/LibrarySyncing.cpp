@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QSysInfo>
 
+#include <algorithm>
+
 namespace {
 
 // How long a removal is remembered: a copy older than that may bring back
@@ -36,8 +38,11 @@ void LibraryPersistence::stampChanged(const QList<QUuid> &ids, const QDateTime &
 {
     if (!recordsChanges())
         return;
-    // Grown as inserted: most often the record holds many of the ids already,
-    // and reserving room for them all would lay out the whole record anew.
+    // The record comes to hold every id: room for as many is made at once,
+    // rather than the record laid out anew at each doubling as it grows to
+    // them. Room for the record and the ids together would lay out anew a
+    // record that most often holds many of them already.
+    m_sync.changed.reserve(std::max(m_sync.changed.size(), ids.size()));
     for (const QUuid &id : ids)
         m_sync.changed.insert(id, at);
 }
