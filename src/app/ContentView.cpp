@@ -11,6 +11,7 @@
 #include "appearance/ColumnRule.h"
 #include "appearance/KeyRegions.h"
 #include "appearance/LetGo.h"
+#include "appearance/ReadingOrder.h"
 #include "appearance/ShowingAhead.h"
 #include "appearance/Theme.h"
 #include "platform/Clock.h"
@@ -377,6 +378,9 @@ void ContentView::refresh()
             stack->setEnabled(true);
             stack->invalidate();
             fadeIn(target);
+            // The keys that followed into the page land on its first
+            // control rather than on the area it scrolls in.
+            ReadingOrder::settleFocus(target);
         }
     }
 

@@ -179,6 +179,21 @@ QWidget *firstShown(const QWidget *root)
     return nullptr;
 }
 
+void settleFocus(QWidget *root)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !root->isAncestorOf(focus))
+        return;
+    // A control's own parts (an edited line, a cell of a text's table) keep it.
+    const QList<QWidget *> stops = controls(root);
+    for (QWidget *inside = focus; inside && inside != root; inside = inside->parentWidget()) {
+        if (stops.contains(inside))
+            return;
+    }
+    if (QWidget *first = firstShown(root))
+        first->setFocus(Qt::TabFocusReason);
+}
+
 bool moveWithin(QWidget *scope, bool forward)
 {
     // Where each shown control and the focus lie in the scope's reading

@@ -19,6 +19,9 @@ QList<QWidget *> controls(const QWidget *root);
 QList<QWidget *> shownWidgets(const QWidget *root);
 // The first control under root that takes the focus now, in reading order.
 QWidget *firstShown(const QWidget *root);
+// Moves the focus that came under root onto a widget that is no stop of Tab
+// there (a scrolling area that holds controls) on to root's first control.
+void settleFocus(QWidget *root);
 // Moves the focus to the next (or the one before) shown control under
 // scope, round from the last to the first: Tab and Shift+Tab in a panel laid
 // over a page stay in the panel. False when scope has no such control.

@@ -1,5 +1,6 @@
 #include "dashboard/DashboardView.h"
 
+#include "appearance/ReadingOrder.h"
 #include "appearance/Theme.h"
 #include "dashboard/AdaptiveGrid.h"
 #include "dashboard/DashboardCards.h"
@@ -291,7 +292,12 @@ void DashboardView::showStats(const StatsSnapshot &snapshot)
     m_heatMap->setDays(snapshot.stats.days, context.locale);
     showPanels(snapshot);
     showLists(snapshot);
+    const bool firstFigures = m_column->isHidden();
     m_column->setVisible(true);
+    // The keys that came with the page before its figures go on to its
+    // first control, out of the area it scrolls in.
+    if (firstFigures && m_scroll->hasFocus())
+        ReadingOrder::settleFocus(this);
 }
 
 void DashboardView::showNumbers(const StatsSnapshot &snapshot)

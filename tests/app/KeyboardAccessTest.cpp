@@ -181,6 +181,80 @@ TEST_F(KeyboardAccessTest, NoHiddenControlTakesTheFocus)
     }
 }
 
+// A page shown by its key, the first time or again, gives the keys that were
+// on the page that goes to its first control, not to the area it scrolls in; keys on the sidebar,
+// which stays, stay there. The notes page shown again gets them back where
+// they were.
+TEST_F(KeyboardAccessTest, APageShownByItsKeyGivesTheKeysToItsFirstControl)
+{
+    const struct
+    {
+        Qt::Key key;
+        HomeMode mode;
+    } pages[] = {{Qt::Key_2, HomeMode::Dashboard},
+                 {Qt::Key_3, HomeMode::Canva},
+                 {Qt::Key_4, HomeMode::Pdf}};
+    auto *content = window()->findChild<ContentView *>();
+    ASSERT_NE(content, nullptr);
+    for (const auto &[key, mode] : pages) {
+        // The page was seen before, while the keys were on the toolbar.
+        window()->toolbar()->findChild<QLineEdit *>()->setFocus(Qt::MouseFocusReason);
+        show(mode);
+        Waits::finishBackgroundWork();
+        EditorView *editor = openNewNote();
+        ASSERT_NE(editor, nullptr);
+        // A blank note would call the keys to its title.
+        editor->textView()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(editor->textView(), QStringLiteral("Appunti"));
+        const struct
+        {
+            QWidget *start;
+            bool onThePage;
+        } starts[] = {{editor->textView(), true},
+                      {window()->findChild<NoteListView *>()->list(), true},
+                      {sidebarList(), false}};
+        for (const auto &[start, onThePage] : starts) {
+            SCOPED_TRACE(
+                    (homeModes.raw(mode) + QStringLiteral(" from ") + nameOf(start)).toStdString());
+            start->setFocus(Qt::MouseFocusReason);
+            ASSERT_TRUE(start->hasFocus());
+            QTest::keyClick(start, key, Qt::ControlModifier);
+            ASSERT_EQ(navigation().homeMode(), mode);
+            Waits::animationsSettled(window());
+            QWidget *first = ReadingOrder::firstShown(content->currentPage());
+            ASSERT_NE(first, nullptr);
+            QWidget *expected = onThePage || !seen(start) ? first : start;
+            ASSERT_EVENTUALLY(QApplication::focusWidget() == expected)
+                    << nameOf(QApplication::focusWidget()).toStdString() << " instead of "
+                    << nameOf(expected).toStdString();
+
+            QTest::keyClick(expected, Qt::Key_1, Qt::ControlModifier);
+            Waits::animationsSettled(window());
+            ASSERT_EVENTUALLY(QApplication::focusWidget() == start)
+                    << nameOf(QApplication::focusWidget()).toStdString();
+        }
+    }
+}
+
+// The dashboard shows its figures a moment after it comes: the keys that
+// came with it then go on to its first control.
+TEST_F(KeyboardAccessTest, TheDashboardsFiguresTakeTheKeysThatCameWithIt)
+{
+    EditorView *editor = openNewNote();
+    ASSERT_NE(editor, nullptr);
+    editor->textView()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(editor->textView(), QStringLiteral("Appunti"));
+    QTest::keyClick(editor->textView(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(navigation().homeMode(), HomeMode::Dashboard);
+    QWidget *page = window()->findChild<ContentView *>()->currentPage();
+    // Until then the page holds no control but the area it scrolls in.
+    ASSERT_EVENTUALLY(!qobject_cast<QScrollArea *>(ReadingOrder::firstShown(page)));
+    QWidget *first = ReadingOrder::firstShown(page);
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == first)
+            << nameOf(QApplication::focusWidget()).toStdString() << " instead of "
+            << nameOf(first).toStdString();
+}
+
 // The tour closed with Escape leaves the keys on the board, where Tab goes
 // on among its controls; coming back to the board later never hands them
 // to a button of the tour.
