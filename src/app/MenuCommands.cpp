@@ -20,6 +20,19 @@ namespace {
 
 const QString focusTitle = QStringLiteral("Focus");
 
+// A menu item's text as it reads: without the mark before its letter.
+QString withoutMnemonic(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text.at(at) == u'&' && at + 1 < text.size())
+            ++at; // "&&" stands for "&"
+        plain.append(text.at(at));
+    }
+    return plain;
+}
+
 } // namespace
 
 MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *parent)
@@ -30,13 +43,13 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
     , m_themes(new QActionGroup(this))
 {
     // File.
-    add(tr("Nuova nota"), CommandKeys::newNote, [this] {
+    add(tr("&Nuova nota"), CommandKeys::newNote, [this] {
         m_navigation.newNoteKeys().hold();
         m_store.requestNewNote();
     });
-    add(tr("Nuova cartella"), CommandKeys::newFolder, &MenuCommands::newFolder);
-    add(tr("Nuova sezione"), CommandKeys::newSection, &MenuCommands::newSection);
-    add(tr("Salva ora"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { m_store.saveNow(); });
+    add(tr("Nuova &cartella"), CommandKeys::newFolder, &MenuCommands::newFolder);
+    add(tr("Nuova &sezione"), CommandKeys::newSection, &MenuCommands::newSection);
+    add(tr("Salva &ora"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { m_store.saveNow(); });
     const ShellServices &services = m_navigation.services();
     auto exportNote = [this](const QString &format) {
         return [this, format] {
@@ -45,53 +58,53 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
                 m_navigation.services().exportNote(*selected, format);
         };
     };
-    add(tr("Esporta nota come PDF…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+    add(tr("Esporta nota come &PDF…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
         exportNote(QStringLiteral("pdf")));
-    add(tr("Esporta nota come Word…"), QKeySequence(), exportNote(QStringLiteral("word")));
-    add(tr("Esporta nota come Markdown…"), QKeySequence(Qt::CTRL | Qt::Key_E),
+    add(tr("Esporta nota come &Word…"), QKeySequence(), exportNote(QStringLiteral("word")));
+    add(tr("Esporta nota come &Markdown…"), QKeySequence(Qt::CTRL | Qt::Key_E),
         exportNote(QStringLiteral("markdown")));
-    add(tr("Esporta cartella come Markdown…"), QKeySequence(), [this] {
+    add(tr("Esporta ca&rtella come Markdown…"), QKeySequence(), [this] {
         const std::optional<QUuid> folder = m_store.currentFolderID();
         if (folder && m_navigation.services().exportFolder)
             m_navigation.services().exportFolder(folder);
     });
-    add(tr("Esporta tutte le note in Markdown…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+    add(tr("Esporta &tutte le note in Markdown…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
         [this] {
             if (m_navigation.services().exportFolder)
                 m_navigation.services().exportFolder(std::nullopt);
         });
 
     // View.
-    add(tr("Bacheca"), CommandKeys::board, [this] { setMode(QStringLiteral("home")); });
-    add(tr("Note"), CommandKeys::notes, [this] { setMode(QStringLiteral("notes")); });
-    add(tr("Dashboard"), CommandKeys::dashboard, [this] { setMode(QStringLiteral("dashboard")); });
-    add(tr("Lavagna"), CommandKeys::canvas, [this] {
+    add(tr("&Bacheca"), CommandKeys::board, [this] { setMode(QStringLiteral("home")); });
+    add(tr("&Note"), CommandKeys::notes, [this] { setMode(QStringLiteral("notes")); });
+    add(tr("&Dashboard"), CommandKeys::dashboard, [this] { setMode(QStringLiteral("dashboard")); });
+    add(tr("&Lavagna"), CommandKeys::canvas, [this] {
         m_settings.setBool(ShellKeys::canvaHideList, false);
         setMode(QStringLiteral("canva"));
     });
-    add(tr("PDF"), CommandKeys::pdf, [this] {
+    add(tr("&PDF"), CommandKeys::pdf, [this] {
         m_settings.setBool(ShellKeys::pdfHideList, false);
         setMode(QStringLiteral("pdf"));
     });
-    add(tr("Mostra o nascondi barra ed elenco"), CommandKeys::togglePanels,
+    add(tr("&Mostra o nascondi barra ed elenco"), CommandKeys::togglePanels,
         &MenuCommands::togglePanels);
-    add(tr("Apri un secondo riquadro accanto"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right),
+    add(tr("&Apri un secondo riquadro accanto"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right),
         [this] { openSplit(false); });
-    add(tr("Apri un secondo riquadro sotto"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down),
+    add(tr("Apri un secondo riquadro &sotto"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down),
         [this] { openSplit(true); });
-    add(tr("Passa all'altro riquadro"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backslash),
+    add(tr("Passa all'altro &riquadro"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backslash),
         &MenuCommands::switchPane);
-    add(tr("Scambia i riquadri"), QKeySequence(), &MenuCommands::swapPanes);
-    add(tr("Chiudi il secondo riquadro"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W),
+    add(tr("Scambia &i riquadri"), QKeySequence(), &MenuCommands::swapPanes);
+    add(tr("&Chiudi il secondo riquadro"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W),
         &MenuCommands::closeSplit);
-    add(tr("Apri un PDF accanto…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+    add(tr("Apri &un PDF accanto…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
         &MenuCommands::openPDFBeside);
-    m_actions.insert(focusTitle, add(tr("Focus"), CommandKeys::focus, &MenuCommands::toggleFocus));
+    m_actions.insert(focusTitle, add(tr("&Focus"), CommandKeys::focus, &MenuCommands::toggleFocus));
 
     // Tema.
-    const QList<std::pair<QString, QString>> themes{{tr("Automatico"), QStringLiteral("auto")},
-                                                    {tr("Chiaro"), QStringLiteral("light")},
-                                                    {tr("Scuro"), QStringLiteral("dark")}};
+    const QList<std::pair<QString, QString>> themes{{tr("&Automatico"), QStringLiteral("auto")},
+                                                    {tr("&Chiaro"), QStringLiteral("light")},
+                                                    {tr("&Scuro"), QStringLiteral("dark")}};
     for (const auto &[title, value] : themes) {
         QAction *theme = add(title, QKeySequence(), [this, value = value] {
             m_settings.setString(ShellKeys::themeID, value);
@@ -102,14 +115,14 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
     }
 
     // Help.
-    add(tr("Tour della Bacheca"), QKeySequence(), &MenuCommands::startTour);
-    add(tr("Invia un feedback…"), QKeySequence(), [this] { m_store.setShowFeedback(true); });
-    add(tr("Note tutorial"), QKeySequence(), &MenuCommands::openTutorialNotes);
-    add(tr("Aggiungi le note di esempio"), QKeySequence(), [this] {
+    add(tr("&Tour della Bacheca"), QKeySequence(), &MenuCommands::startTour);
+    add(tr("Invia un &feedback…"), QKeySequence(), [this] { m_store.setShowFeedback(true); });
+    add(tr("&Note tutorial"), QKeySequence(), &MenuCommands::openTutorialNotes);
+    add(tr("&Aggiungi le note di esempio"), QKeySequence(), [this] {
         if (m_navigation.services().addExampleContent)
             m_navigation.services().addExampleContent();
     });
-    add(tr("Informazioni su Plumora"), QKeySequence(), [] {
+    add(tr("&Informazioni su Plumora"), QKeySequence(), [] {
         AboutPlumora::open(QApplication::activeWindow());
     })->setMenuRole(QAction::AboutRole);
 
@@ -135,7 +148,7 @@ QAction *MenuCommands::add(const QString &title, const QKeySequence &shortcut,
     auto *created = new QAction(title, this);
     created->setShortcut(shortcut);
     connect(created, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    m_actions.insert(title, created);
+    m_actions.insert(withoutMnemonic(title), created);
     m_order.append(created);
     return created;
 }
@@ -237,7 +250,7 @@ void MenuCommands::refresh()
     action(tr("Passa all'altro riquadro"))->setEnabled(split);
     action(tr("Scambia i riquadri"))->setEnabled(split);
     action(tr("Chiudi il secondo riquadro"))->setEnabled(split);
-    action(focusTitle)->setText(m_store.focusMode() ? tr("Esci dal focus") : tr("Focus"));
+    action(focusTitle)->setText(m_store.focusMode() ? tr("Esci dal &focus") : tr("&Focus"));
 
     const QString theme = m_settings.stringValue(ShellKeys::themeID, QStringLiteral("auto"));
     for (QAction *entry : m_themes->actions())

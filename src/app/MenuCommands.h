@@ -23,7 +23,9 @@ public:
 
     // Adds the File, View, Tema and Help menus to a window's menu bar.
     void populate(QMenuBar *bar) const;
-    // The action with this title (the focus command under "Focus").
+    // The action with this title as it reads, without its menu letter (the
+    // focus command under "Focus"). Each item of a menu has a letter of its
+    // own, which picks it while the menu is open.
     QAction *action(const QString &title) const;
     QList<QAction *> actions() const;
 

@@ -132,10 +132,10 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { prepareToQuit(); });
 
-    m_quitAction = new QAction(tr("Esci da Plumora"), this);
+    m_quitAction = new QAction(tr("&Esci da Plumora"), this);
     m_quitAction->setShortcut(QKeySequence::Quit);
     connect(m_quitAction, &QAction::triggered, this, &PlumoraApp::requestQuit);
-    m_settingsAction = new QAction(tr("Impostazioni…"), this);
+    m_settingsAction = new QAction(tr("&Impostazioni…"), this);
     m_settingsAction->setShortcut(CommandKeys::settings);
     connect(m_settingsAction, &QAction::triggered, this, [this] { openSettingsWindow(); });
 }

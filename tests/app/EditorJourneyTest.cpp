@@ -93,7 +93,7 @@ QList<QAction *> allMenuBarActions(QMainWindow *window)
 QAction *menuBarAction(QMainWindow *window, const QString &title)
 {
     for (QAction *action : allMenuBarActions(window)) {
-        if (action->text() == title)
+        if (QString(action->text()).remove(u'&') == title)
             return action;
     }
     return nullptr;

@@ -40,6 +40,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -391,6 +392,45 @@ TEST_F(KeyboardAccessTest, F10OpensTheMenus)
     EXPECT_EQ(menu->title(), QStringLiteral("&File"));
     QTest::keyClick(menu, Qt::Key_Escape);
     ASSERT_EVENTUALLY(QApplication::activePopupWidget() == nullptr);
+}
+
+// Every item of a menu has a letter of its own, in focus mode too, and the
+// letter picks the item while its menu is open.
+TEST_F(KeyboardAccessTest, EveryMenuItemHasALetterOfItsOwn)
+{
+    const auto check = [this] {
+        for (QAction *title : window()->menuBar()->actions()) {
+            SCOPED_TRACE(title->text().toStdString());
+            ASSERT_NE(title->menu(), nullptr);
+            QStringList letters;
+            for (QAction *item : title->menu()->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QString letter = QKeySequence::mnemonic(item->text()).toString();
+                EXPECT_FALSE(letter.isEmpty()) << item->text().toStdString();
+                EXPECT_FALSE(letter.isEmpty() || letters.contains(letter))
+                        << item->text().toStdString() << " repeats " << letter.toStdString();
+                letters.append(letter);
+            }
+        }
+    };
+    check();
+    store().setFocusMode(true);
+    check();
+    store().setFocusMode(false);
+
+    EditorView *editor = openNewNote();
+    ASSERT_NE(editor, nullptr);
+    editor->textView()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    ASSERT_EVENTUALLY(qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    ASSERT_EVENTUALLY(QApplication::activePopupWidget()
+                      && static_cast<QMenu *>(QApplication::activePopupWidget())->title()
+                                 == QStringLiteral("&Vista"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D);
+    ASSERT_EVENTUALLY(navigation().homeMode() == HomeMode::Dashboard);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 // Tab in the body is a character; Ctrl+Tab and Ctrl+Shift+Tab take the

@@ -199,12 +199,12 @@ TEST_F(MenuCommandsTest, OpenPdfBesideShowsTheFirstImported)
 
 TEST_F(MenuCommandsTest, FocusTitleFollowsTheMode)
 {
-    EXPECT_EQ(action("Focus")->text(), QStringLiteral("Focus"));
+    EXPECT_EQ(action("Focus")->text(), QStringLiteral("&Focus"));
     action("Focus")->trigger();
     EXPECT_TRUE(store->focusMode());
-    EXPECT_EQ(action("Focus")->text(), QStringLiteral("Esci dal focus"));
+    EXPECT_EQ(action("Focus")->text(), QStringLiteral("Esci dal &focus"));
     action("Focus")->trigger();
-    EXPECT_EQ(action("Focus")->text(), QStringLiteral("Focus"));
+    EXPECT_EQ(action("Focus")->text(), QStringLiteral("&Focus"));
 }
 
 TEST_F(MenuCommandsTest, ThemeMenuWritesAndMarksTheSetting)

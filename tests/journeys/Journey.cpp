@@ -165,7 +165,7 @@ void Journey::quit()
     QAction *quitCommand = nullptr;
     for (QMenu *menu : m_app->mainWindow()->menuBar()->findChildren<QMenu *>()) {
         for (QAction *action : menu->actions()) {
-            if (action->text() == QStringLiteral("Esci da Plumora"))
+            if (action->text() == QStringLiteral("&Esci da Plumora"))
                 quitCommand = action;
         }
     }
