@@ -346,7 +346,8 @@ void TourOverlay::buildCard()
     m_dots = new TourDots(m_cardBox);
     footer->addWidget(m_dots);
     // One flexible gap of at least 8 between the dots and the buttons.
-    footer->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    footer->addSpacerItem(
+            new QSpacerItem(8, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
     m_skip = new BoardButton({}, tr("Salta"), [](const Palette &palette) {
         return capsule(QColor(), palette.secondary);
     });
@@ -361,8 +362,11 @@ void TourOverlay::buildCard()
         return capsule(palette.accent, Contrast::inkOn(palette.accent));
     });
     static_cast<BoardButton *>(m_next)->setMetrics(28, 13, 0, 12.5);
-    for (QAbstractButton *button : {m_skip, m_back, m_next})
+    // The buttons keep their words' width: the card grows instead.
+    for (QAbstractButton *button : {m_skip, m_back, m_next}) {
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         footer->addWidget(button);
+    }
     column->addLayout(footer);
 
     connect(m_skip, &QAbstractButton::clicked, this, &TourOverlay::skip);
@@ -422,7 +426,10 @@ void TourOverlay::placeCard()
             28 + (card->arrow == TourCard::Arrow::Down ? arrowRoom : 0));
     // The card grows past its usual width when its footer would not fit in
     // it, so that the buttons never cover the last dots.
-    card->layout()->invalidate(); // the texts just changed
+    // The texts and the buttons shown just changed, in the rows too.
+    for (QLayout *row : card->findChildren<QLayout *>())
+        row->invalidate();
+    card->layout()->invalidate();
     const int outerWidth = std::max(qRound(w) + 24, card->layout()->minimumSize().width());
     card->setFixedWidth(outerWidth);
     const int outerHeight = card->layout()->heightForWidth(outerWidth) > 0

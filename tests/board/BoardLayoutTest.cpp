@@ -361,6 +361,40 @@ TEST_F(BoardFixture, TabGoesRoundTheTourAndItsButtonsOnly)
     }
 }
 
+// At every step of the tour its card's footer keeps the progress dots clear
+// of its buttons, each button as wide as its words ask, none over another.
+TEST_F(BoardFixture, TheTourCardsButtonsLeaveItsDotsClear)
+{
+    QWidget window;
+    PaletteEnvironment::set(&window, Palette::qDark());
+    auto *overlay = new TourOverlay(&window);
+    window.resize(1000, 650);
+    overlay->setGeometry(window.rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect anchor(660, 120, 310, 40);
+    for (int raw = 0; raw < Tour::stepCount; ++raw) {
+        const TourStep step = *Tour::step(raw);
+        overlay->showStep(step, QRectF(anchor));
+        overlay->card()->layout()->activate();
+        QRect before = overlay->progressDots()->geometry();
+        for (QAbstractButton *button :
+             {overlay->skipButton(), overlay->backButton(), overlay->nextButton()}) {
+            if (button->isHidden())
+                continue;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << raw;
+            EXPECT_GE(button->geometry().left(), before.right() + 1 + 5) << raw;
+            before = button->geometry();
+        }
+        EXPECT_GE(overlay->skipButton()->isHidden()
+                          ? 8
+                          : overlay->skipButton()->geometry().left()
+                                    - overlay->progressDots()->geometry().right() - 1,
+                  8)
+                << raw;
+    }
+}
+
 TEST_F(BoardFixture, QuickLookTitleEndsBeforeItsNewNoteButton)
 {
     const QString name = QStringLiteral("Una cartella dal nome lunghissimo che non entra");
