@@ -89,7 +89,8 @@ void FocusRing::paint(QPainter &painter, QPointF centre, qreal size, double prog
         painter.drawPath(path);
     }
 
-    const qreal symbol = size * 0.38;
+    // The symbols keep a margin inside their box: the box fills the ring.
+    const qreal symbol = size * 0.72;
     Icons::paint(painter, QRectF(centre.x() - symbol / 2, centre.y() - symbol / 2, symbol, symbol),
                  running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
                  palette.accent);

@@ -20,6 +20,8 @@
 #include "support/StoreOnFolder.h"
 #include "support/Waits.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -425,3 +427,31 @@ TEST(FocusVignetteLook, CornerShadeIsStrongerInTheDark)
 }
 
 } // namespace
+
+// The play and pause symbols inside the timer's ring are large enough to
+// read, over a third of the ring's size and not a speck: at the focus bar's
+// 16 points and at the panel's larger rings.
+TEST(FocusRingLooks, ItsSymbolReadsInsideTheRing)
+{
+    for (const qreal size : {16.0, 28.0}) {
+        for (const bool running : {false, true}) {
+            QImage picture(QSize(64, 64), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            FocusRing::paint(painter, QPointF(32, 32), size, 0, running, Palette::qLight());
+            painter.end();
+            // The accent's pixels inside the ring's track.
+            const qreal inside = size / 2 - size * 0.13;
+            QRect symbol;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QPointF centre(x + 0.5 - 32, y + 0.5 - 32);
+                    if (std::hypot(centre.x(), centre.y()) < inside
+                        && qAlpha(picture.pixel(x, y)) > 128)
+                        symbol |= QRect(x, y, 1, 1);
+                }
+            }
+            EXPECT_GE(symbol.height(), size * 0.38) << size << " running " << running;
+        }
+    }
+}
