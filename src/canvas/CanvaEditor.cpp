@@ -520,8 +520,10 @@ void CanvaEditor::syncTextInput()
         m_textInput = new CanvaTextInput(this);
         connect(m_textInput, &CanvaTextInput::done, m_session, &CanvaSession::commitText);
         connect(m_textInput, &QTextEdit::textChanged, this, [this] {
-            if (m_textInput)
-                m_session->setTextDraft(m_textInput->toPlainText());
+            if (!m_textInput)
+                return;
+            m_session->setTextDraft(m_textInput->toPlainText());
+            followCaret();
         });
     }
     {
@@ -536,6 +538,31 @@ void CanvaEditor::syncTextInput()
     m_textInput->setFocus(Qt::OtherFocusReason);
     m_textInput->moveCursor(QTextCursor::End);
     update();
+}
+
+// The drawing moves under the text being typed so that its caret stays in
+// view, a margin inside the board's edges, as a page scrolls with its caret.
+void CanvaEditor::followCaret()
+{
+    if (!m_textInput || !m_textInput->isVisible())
+        return;
+    const QRect caret(m_textInput->mapTo(this, m_textInput->cursorRect().topLeft()),
+                      m_textInput->cursorRect().size());
+    const int margin = 24;
+    const QRect room = rect().adjusted(margin, margin, -margin, -margin);
+    const auto shift = [](int low, int high, int roomLow, int roomHigh) {
+        if (high > roomHigh)
+            return roomHigh - high;
+        if (low < roomLow)
+            return roomLow - low;
+        return 0;
+    };
+    const QPoint by(shift(caret.left(), caret.right(), room.left(), room.right()),
+                    shift(caret.top(), caret.bottom(), room.top(), room.bottom()));
+    if (by.isNull() || room.isEmpty())
+        return;
+    const CanvaViewport view = m_session->viewport();
+    m_session->setOffset(QPointF(view.offsetX, view.offsetY) + by);
 }
 
 void CanvaEditor::placeTextInput()

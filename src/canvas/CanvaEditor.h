@@ -115,6 +115,7 @@ private:
     void placeStylePanel();
     QList<CanvaPanel *> panels() const;
     void placeTextInput();
+    void followCaret();
     void updateCursor();
     bool keyPress(QKeyEvent *event);
 

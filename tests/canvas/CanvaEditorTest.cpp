@@ -205,6 +205,32 @@ TEST_F(CanvaEditorTest, TextIsTypedInPlaceAndFollowsTheZoom)
     EXPECT_EQ(stored().elements.last().text, QStringLiteral("Ciao\nmondo"));
 }
 
+// Text typed towards an edge of the board moves the drawing along, so the
+// caret stays in view: along a line to the right, line after line downwards.
+TEST_F(CanvaEditorTest, TheDrawingFollowsTheCaretOfTextTypedTowardsAnEdge)
+{
+    const CanvaViewport before = session().viewport();
+    key('t');
+    click({760, 480});
+    CanvaTextInput *input = editor->textInput();
+    ASSERT_NE(input, nullptr);
+    const auto caretShown = [&] {
+        const QRect caret(input->mapTo(editor.get(), input->cursorRect().topLeft()),
+                          input->cursorRect().size());
+        return editor->rect().contains(caret);
+    };
+    QTest::keyClicks(input, QStringLiteral("una riga che va ben oltre il bordo destro"));
+    EXPECT_TRUE(caretShown());
+    EXPECT_LT(session().viewport().offsetX, before.offsetX);
+    for (int line = 0; line < 8; ++line) {
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::keyClicks(input, QStringLiteral("riga"));
+    }
+    EXPECT_TRUE(caretShown());
+    EXPECT_LT(session().viewport().offsetY, before.offsetY);
+    EXPECT_EQ(stored().elements.last().text.count(QLatin1Char('\n')), 8);
+}
+
 TEST_F(CanvaEditorTest, TheWheelPansAndCtrlWheelZoomsAroundThePointer)
 {
     setDoc({rect(0, 0, 10, 10)});
