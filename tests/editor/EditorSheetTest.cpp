@@ -271,7 +271,8 @@ TEST_F(EditorViewTest, TheTextRepaintsOverItsOwnPaper)
         ASSERT_EVENTUALLY(engine(*view)->currentDoc().plain().endsWith(u'x'));
         QCoreApplication::processEvents();
         EXPECT_FALSE(beneath.area.intersects(text))
-                << "painted beneath the text: " << beneath.area.intersected(text).boundingRect().x();
+                << "painted beneath the text: "
+                << beneath.area.intersected(text).boundingRect().x();
 
         // Drawn with the card painting its paper beneath the text instead.
         const QImage grounded = view->grab().toImage();

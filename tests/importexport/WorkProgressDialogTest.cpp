@@ -1,5 +1,5 @@
-#include "importexport/BackgroundWork.h"
 #include "importexport/WorkProgressDialog.h"
+#include "importexport/BackgroundWork.h"
 
 #include "support/Waits.h"
 
