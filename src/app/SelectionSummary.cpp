@@ -359,26 +359,37 @@ void SelectionSummary::paintArrivingCard(QPainter &painter, const QPixmap &card,
     const qreal ratio = devicePixelRatioF();
     if (turned.key != card.cacheKey() || turned.place != place
         || turned.picture.devicePixelRatio() != ratio) {
-        const QSizeF size = card.deviceIndependentSize();
-        const QRect area =
-                placement(QPointF(), place)
-                        .mapRect(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size))
-                        .toAlignedRect();
-        QPixmap picture(area.size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        if (!area.isEmpty()) {
-            QPainter drawing(&picture);
-            drawing.setRenderHint(QPainter::Antialiasing);
-            paintCard(drawing, card, -QPointF(area.topLeft()), place, 1.0);
-        }
-        turned = {card.cacheKey(), place, area.topLeft(), picture};
+        const PilePicture made = picturePile({card}, place);
+        turned = {card.cacheKey(), place, made.offset, made.picture};
     }
     // Laid where the pile at rest lays the card.
     painter.save();
     painter.setOpacity(opacity);
     painter.drawPixmap(centre + QPointF(turned.offset), turned.picture);
     painter.restore();
+}
+
+SelectionSummary::PilePicture SelectionSummary::picturePile(const QList<QPixmap> &cards,
+                                                            int firstPlace) const
+{
+    QRectF bounds;
+    for (int i = 0; i < cards.size(); ++i) {
+        const QSizeF size = cards.at(i).deviceIndependentSize();
+        bounds |= placement(QPointF(), firstPlace + i)
+                          .mapRect(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size));
+    }
+    const QRect area = bounds.toAlignedRect();
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(area.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    if (!area.isEmpty()) {
+        QPainter drawing(&picture);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < cards.size(); ++i)
+            paintCard(drawing, cards.at(i), -QPointF(area.topLeft()), firstPlace + i, 1.0);
+    }
+    return {area.topLeft(), picture};
 }
 
 void SelectionSummary::paintRestingPile(QPainter &painter, const QPointF &centre)
@@ -391,25 +402,8 @@ void SelectionSummary::paintRestingPile(QPainter &painter, const QPointF &centre
     }
     const qreal ratio = devicePixelRatioF();
     if (m_restingPile.keys != keys || m_restingPile.picture.devicePixelRatio() != ratio) {
-        // Where the turned cards reach, around the pile's centre.
-        QRectF bounds;
-        for (int i = 0; i < cards.size(); ++i) {
-            const QSizeF size = cards.at(i).deviceIndependentSize();
-            bounds |=
-                    placement(QPointF(), i)
-                            .mapRect(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size));
-        }
-        const QRect area = bounds.toAlignedRect();
-        QPixmap picture(area.size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        if (!area.isEmpty()) {
-            QPainter drawing(&picture);
-            drawing.setRenderHint(QPainter::Antialiasing);
-            for (int i = 0; i < cards.size(); ++i)
-                paintCard(drawing, cards.at(i), -QPointF(area.topLeft()), i, 1.0);
-        }
-        m_restingPile = {keys, area.topLeft(), picture};
+        const PilePicture made = picturePile(cards, 0);
+        m_restingPile = {keys, made.offset, made.picture};
     }
     // The pile's centre falls on a whole pixel as the turned cards did.
     painter.drawPixmap(centre + QPointF(m_restingPile.offset), m_restingPile.picture);

@@ -70,6 +70,14 @@ private:
                           qreal place, qreal opacity);
     // The pile at rest, from its picture, drawn once for its cards.
     void paintRestingPile(QPainter &painter, const QPointF &centre);
+    // Where the cards, each turned for its place in the pile, reach around
+    // the pile's centre, and a transparent picture of that area with them.
+    struct PilePicture
+    {
+        QPoint offset;
+        QPixmap picture;
+    };
+    PilePicture picturePile(const QList<QPixmap> &cards, int firstPlace) const;
     // A card's picture, upright and with its shadow, drawn once for its texts
     // and colours: the moving pile only places the pictures.
     struct CardLook
