@@ -1,5 +1,6 @@
 #include "app/ToolbarButton.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/Theme.h"
@@ -14,12 +15,6 @@ constexpr int padding = 10;
 constexpr int gap = 6;
 constexpr int chevronGap = 5;
 constexpr int chevronSize = 8;
-
-QColor faded(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 } // namespace
 
@@ -68,18 +63,18 @@ void ToolbarButton::paintEvent(QPaintEvent *)
     const bool checked = isCheckable() && isChecked();
     QColor fill = Qt::transparent;
     if (checked)
-        fill = faded(palette.accent, palette.isDark ? 0.2 : 0.14);
+        fill = Contrast::withAlpha(palette.accent, palette.isDark ? 0.2 : 0.14);
     else if (isDown())
-        fill = faded(palette.text, 0.12);
+        fill = Contrast::withAlpha(palette.text, 0.12);
     else if (underMouse() && isEnabled())
-        fill = faded(palette.text, 0.07);
+        fill = Contrast::withAlpha(palette.text, 0.07);
     if (fill.alpha() > 0) {
         QPainterPath shape;
         shape.addRoundedRect(face, radius, radius);
         painter.fillPath(shape, fill);
     }
 
-    const QColor ink = !isEnabled() ? faded(palette.secondary, 0.6)
+    const QColor ink = !isEnabled() ? Contrast::withAlpha(palette.secondary, 0.6)
                        : checked    ? palette.accent
                                     : palette.text;
     int x = padding;

@@ -26,4 +26,11 @@ QColor readable(const QColor &ink, const QColor &fill);
 // A translucent colour laid over an opaque one.
 QColor over(const QColor &top, const QColor &beneath);
 
+// The colour with its opacity set to alpha (0 … 1).
+inline QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
 } // namespace Contrast

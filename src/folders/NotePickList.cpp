@@ -84,12 +84,6 @@ QRectF switchRect(const QRect &row, const QFont &font)
             height};
 }
 
-QColor translucent(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 } // namespace
 
 NotePickModel::NotePickModel(const Store &store, QObject *parent)
@@ -255,7 +249,7 @@ void NotePickRow::paint(QPainter *painter, const QStyleOptionViewItem &option,
     // The switch, the chosen segment filled.
     const QRectF capsule = switchRect(row, option.font);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(translucent(palette.secondary, 0.12));
+    painter->setBrush(Contrast::withAlpha(palette.secondary, 0.12));
     painter->drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     const QFont wordFont = segmentFont(option.font);
     painter->setFont(wordFont);
