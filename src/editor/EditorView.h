@@ -173,7 +173,8 @@ public:
     // at all, the screen saying it is too low instead.
     enum class HeightFit { Whole, Compact, TooLow };
     HeightFit heightFit() const { return m_heightFit; }
-    // The least height the body keeps beside the header: three lines.
+    // The least height the body keeps beside the header: two lines of its
+    // own font.
     int usableBodyHeight() const;
     // What the screen says in place of a sheet too low to write in.
     QLabel *tooLowNotice() const { return m_tooLow; }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTextCursor>
 
@@ -36,6 +37,8 @@ constexpr int compactTop = 12;
 constexpr int compactBottom = 8;
 // The room between a compact sheet and the pane's top and bottom edges.
 constexpr int compactOuter = 6;
+// The body lines a sheet keeps beside its header to be written in.
+constexpr int usableBodyLines = 2;
 
 qreal mixed(qreal from, qreal to, double amount)
 {
@@ -136,8 +139,11 @@ int EditorView::columnMargin(bool top) const
 
 int EditorView::usableBodyHeight() const
 {
+    // In the body's own font and spacing, as the document lays its lines out.
+    const EditorStyle body = style();
+    const qreal line = std::ceil(QFontMetricsF(body.font()).lineSpacing()) + body.lineSpacing;
     const qreal margins = 2 * m_textView->document()->documentMargin();
-    return int(std::ceil(3 * m_textView->fontMetrics().lineSpacing() + margins));
+    return int(std::ceil(usableBodyLines * line + margins));
 }
 
 // A sheet too low for its header and a few lines of text first draws itself

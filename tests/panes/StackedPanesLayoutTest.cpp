@@ -8,6 +8,9 @@
 #include "panes/NoteDetailArea.h"
 #include "richtext/NoteTextView.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -69,7 +72,7 @@ QList<std::pair<QString, QRect>> headerParts(EditorView *editor)
 
 // In a stacked split each pane lays its header out within its own height:
 // no part of it lies over another or past the sheet, and the body keeps
-// three lines; a pane lower than that says so instead. The window's usual
+// two lines of its own font; a pane lower than that says so instead. The window's usual
 // sizes leave both panes their sheets.
 TEST_F(StackedPanesLayoutTest, EachPaneLaysItsHeaderOutWithinItsHeight)
 {
@@ -156,6 +159,46 @@ TEST_F(StackedPanesLayoutTest, EachPaneLaysItsHeaderOutWithinItsHeight)
                 return editor->heightFit() == EditorView::HeightFit::TooLow;
             }));
         }
+    }
+}
+
+// The body a sheet keeps beside its header is measured as the document lays
+// the note's lines out, in its own font and line spacing: two whole lines fit
+// in it, and it does not ask for the room of a third.
+TEST_F(StackedPanesLayoutTest, TheUsableBodyHoldsTwoLinesOfTheBodysOwnFont)
+{
+    struct Case
+    {
+        double fontSize;
+        double lineSpacing;
+    };
+    const QList<Case> cases = {{16, 4}, {12, 2}, {24, 8}};
+    const Note note = fixture::note(3, "Un paragrafo lungo", fixture::at(12),
+                                    QStringLiteral("parola ").repeated(120));
+    store->setNotes({note});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fontSize);
+        settings.setDouble(QStringLiteral("editorFontSize"), c.fontSize);
+        settings.setDouble(QStringLiteral("lineSpacing"), c.lineSpacing);
+        QWidget window;
+        PaletteEnvironment::set(&window, Palette::qLight());
+        window.resize(700, 900);
+        auto *editor = new EditorView(*store, settings, id(3), {}, true, &window);
+        editor->setGeometry(window.rect());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+        const QTextDocument *document = editor->textView()->document();
+        const QTextBlock paragraph = document->firstBlock();
+        const QTextLayout *lines = paragraph.layout();
+        ASSERT_GE(lines->lineCount(), 3);
+        const qreal top = document->documentLayout()->blockBoundingRect(paragraph).top();
+        const qreal margin = document->documentMargin();
+        const auto bottomOf = [&](int line) {
+            return top + lines->lineAt(line).y() + lines->lineAt(line).height() + margin;
+        };
+        EXPECT_GE(editor->usableBodyHeight(), bottomOf(1));
+        EXPECT_LT(editor->usableBodyHeight(), bottomOf(2));
     }
 }
 
