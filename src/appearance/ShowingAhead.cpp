@@ -79,7 +79,7 @@ QList<QRegion> ShowingAhead::banded(const QList<QRegion> &parts)
     QList<QRegion> bands;
     for (const QRegion &part : parts) {
         const QRect bounds = part.boundingRect();
-        const int rows = std::max(16, partPixels / std::max(1, bounds.width()));
+        const int rows = std::clamp(partPixels / std::max(1, bounds.width()), 1, partRows);
         for (int top = bounds.top(); top <= bounds.bottom(); top += rows) {
             const QRegion band = part & QRect(bounds.left(), top, bounds.width(), rows);
             if (!band.isEmpty())

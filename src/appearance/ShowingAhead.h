@@ -43,7 +43,12 @@ public:
     static constexpr int sendingStepMs = 3;
     // The most pixels a step draws.
     static constexpr int partPixels = 160000;
-    // The parts cut into bands of partPixels at most.
+    // The most rows a step draws. Each row of the picture first drawn is
+    // memory first written, which the system hands over at a cost per page
+    // (dear where a virtual machine traps each): a narrow column as tall as
+    // the window is few pixels but as many pages as rows.
+    static constexpr int partRows = 64;
+    // The parts cut into bands of partPixels and partRows at most.
     static QList<QRegion> banded(const QList<QRegion> &parts);
 
 private:
