@@ -33,4 +33,12 @@ inline QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+// The colour with its opacity scaled by factor (0 … 1): a translucent colour
+// stays as much more translucent.
+inline QColor faded(QColor color, qreal factor)
+{
+    color.setAlphaF(float(color.alphaF() * factor));
+    return color;
+}
+
 } // namespace Contrast

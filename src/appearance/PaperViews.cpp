@@ -1,5 +1,6 @@
 #include "appearance/PaperViews.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/PaperColors.h"
 #include "appearance/PlainClips.h"
 #include "appearance/Swatch.h"
@@ -21,12 +22,6 @@
 namespace {
 
 const QColor marginRed = rgbColor(0xC8574B);
-
-QColor paperAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 // A background of one size and look, drawn once. Its gradients cover every
 // pixel, and a fill of many rows is handed to the raster engine's thread
@@ -178,7 +173,7 @@ void PaperSwatch::paint(QPainter &painter, PaperStyle style)
     }
     if (style == PaperStyle::Notepad)
         painter.fillRect(QRectF(r.left() + 3.5, r.top(), 1, r.height()),
-                         paperAlpha(marginRed, 0.8));
+                         Contrast::withAlpha(marginRed, 0.8));
     painter.restore();
 
     painter.save();
@@ -249,9 +244,9 @@ PaperMargin::PaperMargin(qreal x, QWidget *parent)
 void PaperMargin::paint(QPainter &painter, const QRectF &area, qreal x)
 {
     painter.fillRect(QRectF(area.left() + x, area.top(), 1, area.height()),
-                     paperAlpha(marginRed, 0.45));
+                     Contrast::withAlpha(marginRed, 0.45));
     painter.fillRect(QRectF(area.left() + x + 1 + 3, area.top(), 1, area.height()),
-                     paperAlpha(marginRed, 0.28));
+                     Contrast::withAlpha(marginRed, 0.28));
 }
 
 void PaperMargin::paintEvent(QPaintEvent *)
@@ -297,7 +292,7 @@ void LayeredBackground::paintLayers(QPainter &painter, const QRectF &area, const
 
     constexpr qreal warmthRadius = 520;
     QRadialGradient warmth(area.topRight(), warmthRadius);
-    warmth.setColorAt(0, paperAlpha(palette.accent, 0.07));
+    warmth.setColorAt(0, Contrast::withAlpha(palette.accent, 0.07));
     warmth.setColorAt(1, Qt::transparent);
     painter.fillRect(
             within(QRectF(area.right() - warmthRadius, area.top(), warmthRadius, warmthRadius)),
@@ -305,7 +300,7 @@ void LayeredBackground::paintLayers(QPainter &painter, const QRectF &area, const
 
     constexpr qreal coolRadius = 620;
     QRadialGradient cool(area.bottomLeft(), coolRadius);
-    cool.setColorAt(0, paperAlpha(rgbColor(0x7F95AD), 0.08));
+    cool.setColorAt(0, Contrast::withAlpha(rgbColor(0x7F95AD), 0.08));
     cool.setColorAt(1, Qt::transparent);
     painter.fillRect(
             within(QRectF(area.left(), area.bottom() - coolRadius, coolRadius, coolRadius)), cool);

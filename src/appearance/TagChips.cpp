@@ -2,6 +2,7 @@
 
 #include "appearance/Animations.h"
 #include "appearance/ButtonStyles.h"
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/TagCompletion.h"
 #include "appearance/Theme.h"
@@ -19,12 +20,6 @@
 namespace {
 
 constexpr qreal xmarkSize = 8;
-
-QColor chipAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 QFont chipFont()
 {
@@ -110,7 +105,7 @@ void TagChip::paintEvent(QPaintEvent *)
     const QRectF bounds = QRectF(rect());
     QPainterPath capsule;
     capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-    painter.fillPath(capsule, chipAlpha(color, 0.14));
+    painter.fillPath(capsule, Contrast::withAlpha(color, 0.14));
     QRectF textRect = bounds.adjusted(10, 4, -10, -4);
     if (m_remove)
         textRect.setRight(m_remove->geometry().left() - 4);
@@ -210,8 +205,8 @@ void TagSuggestionButton::paintEvent(QPaintEvent *)
     const QRectF inner = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath capsule;
     capsule.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
-    painter.fillPath(capsule, chipAlpha(color, 0.12));
-    painter.setPen(QPen(chipAlpha(color, 0.3), 1));
+    painter.fillPath(capsule, Contrast::withAlpha(color, 0.12));
+    painter.setPen(QPen(Contrast::withAlpha(color, 0.3), 1));
     painter.drawPath(capsule);
 
     const auto parts = TagCompletion::labelParts(m_tag, m_query);

@@ -1,6 +1,7 @@
 #include "appearance/ThemePicker.h"
 
 #include "appearance/AccessibleRoles.h"
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/Typography.h"
 #include "platform/Settings.h"
@@ -12,12 +13,6 @@
 #include <QVariantAnimation>
 
 namespace {
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
 
 QColor blend(const QColor &from, const QColor &to, qreal t)
 {
@@ -62,10 +57,10 @@ void ThemePreview::paintMiniature(QPainter &painter, const QRectF &area, const P
     painter.setBrush(p.accent);
     painter.drawEllipse(QRectF(strip.left() + 5, y, 5, 5));
     y += 5 + 3;
-    bar(painter, strip.left() + 5, y, 0.18 * w, 2.5, withAlpha(p.text, 0.75));
+    bar(painter, strip.left() + 5, y, 0.18 * w, 2.5, Contrast::faded(p.text, 0.75));
     for (int i = 0; i < 2; ++i) {
         y += 2.5 + 3;
-        bar(painter, strip.left() + 5, y, 0.18 * w, 2.5, withAlpha(p.secondary, 0.5));
+        bar(painter, strip.left() + 5, y, 0.18 * w, 2.5, Contrast::faded(p.secondary, 0.5));
     }
 
     const QRectF page(strip.right(), area.top(), w - strip.width(), h);
@@ -76,9 +71,9 @@ void ThemePreview::paintMiniature(QPainter &painter, const QRectF &area, const P
     qreal top = panel.top() + 6;
     bar(painter, left, top, 0.28 * w, 3.5, p.text);
     top += 3.5 + 3;
-    bar(painter, left, top, 0.45 * w, 2.2, withAlpha(p.secondary, 0.6));
+    bar(painter, left, top, 0.45 * w, 2.2, Contrast::faded(p.secondary, 0.6));
     top += 2.2 + 3;
-    bar(painter, left, top, 0.38 * w, 2.2, withAlpha(p.secondary, 0.6));
+    bar(painter, left, top, 0.38 * w, 2.2, Contrast::faded(p.secondary, 0.6));
     const qreal accentTop = std::max(top + 2.2 + 3, panel.bottom() - 6 - 5);
     bar(painter, left, accentTop, 0.16 * w, 5, p.accent);
 }

@@ -1,6 +1,7 @@
 #include "folders/FolderDeleteSheet.h"
 
 #include "appearance/ButtonStyles.h"
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
 #include "appearance/WindowSheet.h"
@@ -16,16 +17,6 @@
 #include <QVBoxLayout>
 
 #include <utility>
-
-namespace {
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-} // namespace
 
 FolderDeleteSheet::FolderDeleteSheet(Store &store, const QUuid &folderID, QWidget *parent)
     : SheetColumn(440, 14, parent)
@@ -314,7 +305,8 @@ void FolderDeleteSheet::refresh()
     const Palette colors = this->colors();
     const std::optional<Folder> folder = m_store.folder(m_folderID);
     const std::optional<int> colorIndex = folder ? folder->color : std::nullopt;
-    m_tile->setFill(withAlpha(rgbColor(Pastels::pastel(colorIndex.value_or(0)).hex), 0.35));
+    m_tile->setFill(
+            Contrast::withAlpha(rgbColor(Pastels::pastel(colorIndex.value_or(0)).hex), 0.35));
     SheetParts::setSymbol(m_icon, QStringLiteral("folder.fill"), colors.folderColor(colorIndex),
                           18);
     m_title->setText(titleText());
@@ -370,14 +362,14 @@ void FolderDeleteSheet::updateModeRows()
         row->setStroke(selected ? tint : Qt::transparent, 1.5);
         row->setChecked(selected);
         auto *tile = row->findChild<RoundedPanel *>(QStringLiteral("modeTile"));
-        tile->setFill(withAlpha(color, 0.14));
+        tile->setFill(Contrast::withAlpha(color, 0.14));
         auto *icon = tile->findChild<QLabel *>();
         SheetParts::setSymbol(icon, icon->objectName(), color, 15);
         auto *radio = row->findChild<QLabel *>(QStringLiteral("radio"));
         SheetParts::setSymbol(radio,
                               selected ? QStringLiteral("largecircle.fill.circle")
                                        : QStringLiteral("circle"),
-                              selected ? tint : withAlpha(colors.secondary, 0.6), 18);
+                              selected ? tint : Contrast::withAlpha(colors.secondary, 0.6), 18);
         row->setAccessibleDescription(selected ? tr("Scelto") : QString());
     }
 }

@@ -1,5 +1,6 @@
 #include "pdf/PDFReaderToolbar.h"
 
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
@@ -16,12 +17,6 @@
 #include <cmath>
 
 namespace {
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha * color.alphaF()));
-    return color;
-}
 
 // A line of text that ends in "…" where the row leaves it too little room,
 // instead of being cut mid-word; the whole text shows as its tooltip.
@@ -66,7 +61,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(PaletteEnvironment::of(this).card, 0.7));
+        painter.setBrush(Contrast::faded(PaletteEnvironment::of(this).card, 0.7));
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
     }
 };
@@ -107,7 +102,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(palette.card, 0.7));
+        painter.setBrush(Contrast::faded(palette.card, 0.7));
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
         painter.setPen(palette.text);
         painter.setFont(face());
@@ -203,14 +198,14 @@ void PDFSymbolButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_active) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(palette.accent, 0.14));
+        painter.setBrush(Contrast::faded(palette.accent, 0.14));
         painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
     }
     QColor ink = m_active ? palette.accent : palette.text;
     if (isDown())
-        ink = withAlpha(ink, 0.6);
+        ink = Contrast::faded(ink, 0.6);
     else if (!isEnabled())
-        ink = withAlpha(ink, 0.3);
+        ink = Contrast::faded(ink, 0.3);
     const QRectF symbol(width() / 2.0 - m_symbolSize / 2, height() / 2.0 - m_symbolSize / 2,
                         m_symbolSize, m_symbolSize);
     Icons::paint(painter, symbol, m_symbol, ink);
@@ -277,7 +272,7 @@ void PDFColorDot::paintEvent(QPaintEvent *)
     painter.drawEllipse(centre, 7.5, 7.5);
     const Palette palette = PaletteEnvironment::of(this);
     if (needsRing(m_color, palette.list)) {
-        painter.setPen(QPen(withAlpha(palette.secondary, 0.8), 1));
+        painter.setPen(QPen(Contrast::faded(palette.secondary, 0.8), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(centre, 7, 7);
     }
@@ -566,5 +561,5 @@ void PDFTextOptionsBar::paintEvent(QPaintEvent *)
     tint(m_hint, palette.secondary);
     QPainter painter(this);
     painter.fillRect(rect(), palette.list);
-    painter.fillRect(QRectF(0, 0, width(), 0.5), withAlpha(palette.divider, 0.5));
+    painter.fillRect(QRectF(0, 0, width(), 0.5), Contrast::faded(palette.divider, 0.5));
 }

@@ -1,5 +1,6 @@
 #include "richtext/RichLayoutManager.h"
 
+#include "appearance/Contrast.h"
 #include "richtext/BlockGeometry.h"
 #include "richtext/RichText.h"
 
@@ -137,7 +138,7 @@ void RichLayoutManager::drawBackground(QPainter &painter, const QRectF &exposed)
             if (const auto rect = paragraphRect(block, block)) {
                 const qreal h = std::max(rect->height() - 4, 4.0);
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(RichText::withAlpha(s.accent, 0.55));
+                painter.setBrush(Contrast::withAlpha(s.accent, 0.55));
                 const qreal x = indentX + (para.list != RichList::None ? step : 0) + 1;
                 painter.drawRoundedRect(QRectF(x, rect->top() + 2, 3, h), 1.5, 1.5);
             }
@@ -167,7 +168,7 @@ void RichLayoutManager::drawMarker(QPainter &painter, const QTextBlock &block,
     const QFont font = RichText::blockFont(para.block, s);
     const QFontMetricsF metrics(font);
     const qreal c = *base - metrics.xHeight() / 2;
-    const QColor ink = RichText::withAlpha(s.text, 0.85);
+    const QColor ink = Contrast::withAlpha(s.text, 0.85);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
     switch (para.list) {
@@ -228,7 +229,7 @@ void RichLayoutManager::drawCheck(QPainter &painter, const QRectF &box, bool don
     const QRectF circle = box.adjusted(0.75, 0.75, -0.75, -0.75);
     if (!done) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(RichText::withAlpha(s.secondary, 0.75), 1.4));
+        painter.setPen(QPen(Contrast::withAlpha(s.secondary, 0.75), 1.4));
         painter.drawEllipse(circle);
         return;
     }
@@ -249,7 +250,7 @@ void RichLayoutManager::drawChevron(QPainter &painter, const QRectF &c, bool isC
 {
     const EditorStyle &s = *style;
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(isClosed ? s.accent : RichText::withAlpha(s.secondary, 0.35), 1.8,
+    painter.setPen(QPen(isClosed ? s.accent : Contrast::withAlpha(s.secondary, 0.35), 1.8,
                         Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath path;
     if (isClosed) {
@@ -258,7 +259,7 @@ void RichLayoutManager::drawChevron(QPainter &painter, const QRectF &c, bool isC
         path.lineTo(c.left() + 0.35 * c.width(), c.bottom() - 0.18 * c.height());
         painter.drawPath(path);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(RichText::withAlpha(s.accent, 0.7));
+        painter.setBrush(Contrast::withAlpha(s.accent, 0.7));
         for (qreal dx : {6.0, 12.0, 18.0})
             painter.drawEllipse(QRectF(c.right() + dx, c.center().y() - 1.5, 3, 3));
     } else {

@@ -1,5 +1,7 @@
 #include "richtext/RichPictures.h"
 
+#include "appearance/Contrast.h"
+
 #include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -106,7 +108,7 @@ QImage fileChip(const QString &label, const EditorStyle &style)
     QPainter painter(&chip);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(QPointF(), size).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(withAlpha(style.text, 0.15), 1));
+    painter.setPen(QPen(Contrast::withAlpha(style.text, 0.15), 1));
     painter.setBrush(style.codeBackground);
     painter.drawRoundedRect(bounds, 8, 8);
     drawPaperclip(painter, QRectF(10, 8, 11, 14), style.accent);
@@ -197,7 +199,7 @@ void drawTable(QPainter &painter, const QList<QStringList> &givenRows, const Edi
     const QSizeF size = tableSize(layout);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor border = withAlpha(style.secondary, 0.35);
+    const QColor border = Contrast::withAlpha(style.secondary, 0.35);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 6, 6);
     painter.save();

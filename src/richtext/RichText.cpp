@@ -1,4 +1,5 @@
 #include "richtext/RichText.h"
+#include "appearance/Contrast.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -543,12 +544,6 @@ QFont blockFont(RichBlock block, const EditorStyle &style)
     return style.font(size, richBlockIsHeading(block), false);
 }
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 QColor paletteColor(quint32 rgb)
 {
     return QColor::fromRgb(QRgb(rgb));
@@ -579,23 +574,24 @@ QTextCharFormat visual(const QTextFormat &runFormat, const RichPara &para, const
         out.setFont(design.font(size, bold || richBlockIsHeading(para.block), italic));
     }
 
-    QColor color = para.block == RichBlock::Quote ? withAlpha(style.text, 0.78) : style.text;
+    QColor color =
+            para.block == RichBlock::Quote ? Contrast::withAlpha(style.text, 0.78) : style.text;
     if (const auto index = intValue(runFormat, rColor); index && *index >= 0 && *index < 6)
         color = paletteColor(RichPalette::text[size_t(*index)]);
     if (const auto link = stringValue(runFormat, rLink)) {
         color = style.accent;
         if (link->startsWith(QLatin1String("nota:")) && !ctx.note.linkExists(link->mid(5)))
-            color = withAlpha(style.accent, 0.55);
+            color = Contrast::withAlpha(style.accent, 0.55);
         out.setFontUnderline(true);
         out.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        out.setUnderlineColor(withAlpha(style.accent, 0.45));
+        out.setUnderlineColor(Contrast::withAlpha(style.accent, 0.45));
     }
     if (para.list == RichList::Check && para.done) {
         color = style.secondary;
         out.setFontStrikeOut(true);
     }
     if (dim)
-        color = withAlpha(color, 0.28);
+        color = Contrast::withAlpha(color, 0.28);
     out.setForeground(color);
     if (flag(runFormat, rUnder)) {
         out.setFontUnderline(true);
@@ -605,8 +601,8 @@ QTextCharFormat visual(const QTextFormat &runFormat, const RichPara &para, const
     if (flag(runFormat, rStrike))
         out.setFontStrikeOut(true);
     if (const auto index = intValue(runFormat, rHigh); index && *index >= 0 && *index < 5)
-        out.setBackground(withAlpha(paletteColor(RichPalette::highlight[size_t(*index)]),
-                                    isDark(style) ? 0.38 : 0.55));
+        out.setBackground(Contrast::withAlpha(paletteColor(RichPalette::highlight[size_t(*index)]),
+                                              isDark(style) ? 0.38 : 0.55));
     return out;
 }
 

@@ -160,7 +160,6 @@ QTextCharFormat visual(const QTextFormat &runFormat, const RichPara &para, const
 // x offset of the paragraph's text from the container's left edge.
 qreal textStart(const RichPara &para, const EditorStyle &style);
 bool isDark(const EditorStyle &style);
-QColor withAlpha(QColor color, qreal alpha);
 QColor paletteColor(quint32 rgb);
 
 // Typed readers shared by the engine; a value of another type is missing.

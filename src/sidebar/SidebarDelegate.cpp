@@ -1,6 +1,7 @@
 #include "sidebar/SidebarDelegate.h"
 
 #include "appearance/Brand.h"
+#include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/KeyFocus.h"
 #include "appearance/StillText.h"
@@ -19,12 +20,6 @@
 namespace {
 
 using Kind = SidebarEntry::Kind;
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
 
 QFont font(qreal size, QFont::Weight weight, qreal tracking = 0)
 {
@@ -141,14 +136,14 @@ void paintRow(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
     if (selected)
         fill = palette.selected;
     else if (targeted > 0 || hovering(entry, state))
-        fill = withAlpha(palette.selected,
-                         std::max(hovering(entry, state) ? 0.4 : 0.0, 0.7 * targeted));
+        fill = Contrast::faded(palette.selected,
+                               std::max(hovering(entry, state) ? 0.4 : 0.0, 0.7 * targeted));
     fillRounded(painter, back, 8, fill);
     const QColor tint = entry.tint.resolve(palette);
     if (selected && indent == 0)
         fillRounded(painter, QRectF(r.left() + 1, r.center().y() - 8, 3, 16), 1.5, tint);
     if (targeted > 0)
-        strokeRounded(painter, back, 8, withAlpha(palette.accent, 0.6 * targeted));
+        strokeRounded(painter, back, 8, Contrast::faded(palette.accent, 0.6 * targeted));
 
     if (folderRow && state.shows(QRectF(r.left(), r.top(), indent + 10, r.height()))) {
         painter.save();
@@ -191,7 +186,7 @@ void paintRow(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
     if (state.dropRow == row && state.lineShown > 0) {
         const QRectF lineRect(r.left() + indent + 8, r.top() - 1.5 - 1.5,
                               r.width() - indent - 8 - 8, 3);
-        fillRounded(painter, lineRect, 1.5, withAlpha(palette.accent, state.lineShown));
+        fillRounded(painter, lineRect, 1.5, Contrast::faded(palette.accent, state.lineShown));
     }
 }
 
@@ -216,10 +211,10 @@ void paintGroupTitle(QPainter &painter, const QRectF &line, const SidebarEntry &
     const QRectF inner = r.adjusted(10, 18, -10, -4);
     const QFont titleFont = font(10.5, QFont::DemiBold, 0.8);
     const qreal width = paintText(painter, titleFont, entry.title, inner.left(), inner.right() - 20,
-                                  inner, withAlpha(palette.secondary, 0.85));
+                                  inner, Contrast::faded(palette.secondary, 0.85));
     if (entry.kind == Kind::TagsTitle)
         paintChevron(painter, QRectF(inner.left() + width + 4, inner.top(), 10, inner.height()), 8,
-                     entry.collapsed, withAlpha(palette.secondary, 0.7));
+                     entry.collapsed, Contrast::faded(palette.secondary, 0.7));
     if (entry.kind == Kind::SectionsTitle)
         Icons::paint(painter,
                      SidebarDelegate::plusArea(line.toAlignedRect()).adjusted(2, 2, -2, -2),
@@ -234,7 +229,7 @@ void paintSectionHeader(QPainter &painter, const QRectF &line, const SidebarEntr
     const bool targeted = state.dropRow == row && state.dropZone != FolderDrop::Zone::None;
     const QColor color = entry.tint.resolve(palette);
     fillRounded(painter, bar, 8,
-                withAlpha(color, hovering(entry, state) || targeted ? 0.351 : 0.243));
+                Contrast::faded(color, hovering(entry, state) || targeted ? 0.351 : 0.243));
     const QRectF chevron = SidebarDelegate::chevronArea(entry, line.toAlignedRect());
     if (state.shows(chevron))
         paintChevron(painter, chevron, 9, entry.collapsed, palette.secondary);
@@ -256,7 +251,7 @@ void paintSectionHeader(QPainter &painter, const QRectF &line, const SidebarEntr
     if (state.shows(QRectF(x, bar.top(), right - 4 - x, bar.height())))
         paintText(painter, font(10.5, QFont::Bold, 1.2), entry.title, x, right - 4, bar, color);
     if (targeted)
-        strokeRounded(painter, whole, 6, withAlpha(palette.accent, 0.6));
+        strokeRounded(painter, whole, 6, Contrast::faded(palette.accent, 0.6));
 }
 
 void paintNoSectionHeader(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
@@ -273,7 +268,7 @@ void paintNoSectionHeader(QPainter &painter, const QRectF &line, const SidebarEn
     paintText(painter, font(10.5, QFont::DemiBold, 1.2), entry.title, x, inner.right(), inner,
               targeted ? palette.text : palette.secondary);
     if (targeted)
-        strokeRounded(painter, whole, 6, withAlpha(palette.accent, 0.6));
+        strokeRounded(painter, whole, 6, Contrast::faded(palette.accent, 0.6));
 }
 
 void paintNewFolder(QPainter &painter, const QRectF &line, const SidebarEntry &entry,
