@@ -64,6 +64,7 @@ public:
 
     QTextDocument *document() const { return m_document; }
     RichLayoutManager &layout() { return m_layout; }
+    ParagraphFlowLayout &flow() { return *m_flow; }
     const NoteTextInputs &inputs() const { return m_parent; }
     // The text, each paragraph ended by a line feed but the last.
     QString text() const;

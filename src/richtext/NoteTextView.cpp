@@ -3,6 +3,7 @@
 #include "richtext/BlockGeometry.h"
 #include "richtext/ForeignText.h"
 #include "richtext/PaneDragRelay.h"
+#include "richtext/ParagraphFlowLayout.h"
 #include "richtext/RichClipboard.h"
 #include "richtext/RichCommands.h"
 #include "richtext/RichEditor.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -48,6 +50,18 @@ NoteTextView::NoteTextView(QWidget *parent)
             });
     connect(this, &QTextEdit::cursorPositionChanged, m_coordinator,
             &NoteTextCoordinator::selectionChanged);
+    // What lies under the caret changes with the text, its looks and the
+    // selection.
+    const auto forgetCaretPictures = [this] {
+        m_caretPictures.clear();
+    };
+    connect(this, &QTextEdit::cursorPositionChanged, this, forgetCaretPictures);
+    connect(this, &QTextEdit::selectionChanged, this, forgetCaretPictures);
+    connect(document(), &QTextDocument::contentsChange, this, forgetCaretPictures);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+            forgetCaretPictures);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, this,
+            forgetCaretPictures);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         if (m_bottomInset > 0)
             extendScrollRange();
@@ -389,26 +403,105 @@ void NoteTextView::contextMenuEvent(QContextMenuEvent *event)
 void NoteTextView::setGround(Ground ground)
 {
     m_ground = std::move(ground);
+    m_caretPictures.clear();
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, bool(m_ground));
     viewport()->update();
 }
 
 void NoteTextView::paintEvent(QPaintEvent *event)
 {
-    {
-        QPainter painter(viewport());
-        if (m_ground)
-            m_ground(painter, event->rect());
-        const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        painter.translate(-offset);
-        m_coordinator->layout().drawBackground(painter, QRectF(event->rect()).translated(offset));
-    }
+    // The text edit's own paint tells what it would draw (where the caret
+    // shows, the selections, the palette), and the text is drawn here.
+    ParagraphFlowLayout &flow = m_coordinator->flow();
+    flow.setTakingContextOnly(true);
     QTextEdit::paintEvent(event);
-    // Misspelt words are underlined over the text, never written into it.
+    flow.setTakingContextOnly(false);
+    const QAbstractTextDocumentLayout::PaintContext context = flow.lastContext();
+
     QPainter painter(viewport());
+    if (const auto place = blinkPlace(*event, painter)) {
+        QImage picture = m_caretPictures.picture(*place, context);
+        if (picture.isNull()) {
+            picture = paintPicture(*place, context);
+            m_caretPictures.keep(*place, context, picture);
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(place->area.topLeft(), picture);
+        return;
+    }
+    // Anything else painted may have changed what lies under the caret.
+    m_caretPictures.clear();
+    paintText(painter, event->rect(), context);
+}
+
+void NoteTextView::paintText(QPainter &painter, const QRect &exposed,
+                             const QAbstractTextDocumentLayout::PaintContext &context)
+{
+    if (m_ground) {
+        painter.save();
+        m_ground(painter, exposed);
+        painter.restore();
+    }
     const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF area = QRectF(exposed).translated(offset);
+    painter.save();
     painter.translate(-offset);
-    m_coordinator->spelling().paint(painter, QRectF(event->rect()).translated(offset));
+    m_coordinator->layout().drawBackground(painter, area);
+    painter.restore();
+    painter.save();
+    painter.translate(-offset);
+    if (context.clip.isValid())
+        painter.setClipRect(context.clip, Qt::IntersectClip);
+    m_coordinator->flow().draw(&painter, context);
+    painter.restore();
+    // Misspelt words are underlined over the text, never written into it.
+    painter.save();
+    painter.translate(-offset);
+    m_coordinator->spelling().paint(painter, area);
+    painter.restore();
+}
+
+std::optional<CaretPictures::Place> NoteTextView::blinkPlace(const QPaintEvent &event,
+                                                             const QPainter &painter) const
+{
+    // The blink repaints the caret's rectangle, a few pixels wider, alone.
+    if (!m_ground || event.region().rectCount() != 1)
+        return std::nullopt;
+    const QRect area = event.rect();
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // The caret's place is measured once: the pictures are forgotten as
+    // the caret moves.
+    const std::optional<CaretPictures::Place> kept = m_caretPictures.place();
+    if (!kept || kept->area != area || kept->scroll != scroll) {
+        const QRect caret = cursorRect();
+        if (!area.intersects(caret) || area.width() > caret.width() + 12
+            || area.height() > caret.height() + 2)
+            return std::nullopt;
+    }
+    // A picture shows as painted only on a device of whole pixels per
+    // point, in the device's own format.
+    const QPaintDevice *device =
+            painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = viewport()->devicePixelRatio();
+    if (!device || device->devType() != QInternal::Image || ratio != std::floor(ratio))
+        return std::nullopt;
+    return CaretPictures::Place{area, scroll, ratio, static_cast<const QImage *>(device)->format()};
+}
+
+QImage NoteTextView::paintPicture(const CaretPictures::Place &place,
+                                  const QAbstractTextDocumentLayout::PaintContext &context)
+{
+    QImage picture(place.area.size() * place.ratio, place.format);
+    picture.setDevicePixelRatio(place.ratio);
+    QPainter painter(&picture);
+    // Begun as a painter on the viewport begins.
+    const QPalette &colours = viewport()->palette();
+    painter.setPen(QPen(colours.brush(viewport()->foregroundRole()), 1));
+    painter.setBackground(colours.brush(viewport()->backgroundRole()));
+    painter.setFont(viewport()->font());
+    painter.translate(-place.area.topLeft());
+    paintText(painter, place.area, context);
+    return picture;
 }
 
 std::optional<NoteTextView::ReadingPlace> NoteTextView::readingPlace() const

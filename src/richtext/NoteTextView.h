@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RichDoc.h"
+#include "richtext/CaretPictures.h"
 #include "richtext/NoteTextCoordinator.h"
 #include "richtext/NoteTextHost.h"
 
@@ -87,6 +88,17 @@ private:
     void takeCaretColour(const EditorStyle &style);
     std::optional<ReadingPlace> readingPlace() const;
     void showReadingPlace(const ReadingPlace &place);
+    // Paints the ground, the decorations, the text and the underlines of
+    // misspelt words over an area of the viewport, as the context has them.
+    void paintText(QPainter &painter, const QRect &exposed,
+                   const QAbstractTextDocumentLayout::PaintContext &context);
+    // Where the kept pictures of the caret's place would lie, when the paint
+    // repaints the caret's blink alone over the opaque ground, on a device
+    // a picture can match pixel for pixel.
+    std::optional<CaretPictures::Place> blinkPlace(const QPaintEvent &event,
+                                                   const QPainter &painter) const;
+    QImage paintPicture(const CaretPictures::Place &place,
+                        const QAbstractTextDocumentLayout::PaintContext &context);
     void extendScrollRange();
     // The first step of the reading order that applies: our own fragment,
     // files and pictures, RTF, HTML, plain text. True when one did.
@@ -103,6 +115,7 @@ private:
     NoteTextCoordinator *m_coordinator = nullptr;
     NoteTextHost *m_host = nullptr;
     Ground m_ground;
+    CaretPictures m_caretPictures;
     std::unique_ptr<TypingBehaviours> m_typing;
     int m_bottomInset = 0;
     bool m_extendingRange = false;

@@ -673,7 +673,8 @@ qreal ParagraphFlowLayout::frameWidth() const
 
 void ParagraphFlowLayout::draw(QPainter *painter, const PaintContext &context)
 {
-    if (!m_laidColumn)
+    m_lastContext = context;
+    if (m_contextOnly || !m_laidColumn)
         return;
     if (isShort())
         settleShortText();

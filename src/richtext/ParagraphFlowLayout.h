@@ -68,6 +68,12 @@ public:
     void keepInPlace(qreal viewTop);
 
     void draw(QPainter *painter, const PaintContext &context) override;
+    // The context of the last paint of the text: where the caret showed,
+    // the selections, the palette. While only taking it, a paint of the
+    // text takes its context and draws nothing, for the text view to draw
+    // the text itself, or to show a picture it kept of it.
+    const PaintContext &lastContext() const { return m_lastContext; }
+    void setTakingContextOnly(bool only) { m_contextOnly = only; }
     int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
     int pageCount() const override { return 1; }
     QSizeF documentSize() const override;
@@ -188,6 +194,9 @@ private:
     // In the paragraph keeping its shaped text; it follows edits, so it
     // never stands in a paragraph that is gone.
     QTextCursor m_shaped;
+
+    PaintContext m_lastContext;
+    bool m_contextOnly = false;
 
     Styler m_styler;
     quint32 m_generation = 1;
