@@ -1,9 +1,9 @@
 #include "folders/FolderDeleteSheet.h"
 
-#include "appearance/ButtonStyles.h"
 #include "appearance/Contrast.h"
 #include "appearance/Icons.h"
 #include "appearance/MoveMenus.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/WindowSheet.h"
 #include "folders/NotePickList.h"
 #include "model/Counts.h"
@@ -141,7 +141,7 @@ FolderDeleteSheet::FolderDeleteSheet(Store &store, const QUuid &folderID, QWidge
     buttons->setSpacing(10);
     buttons->addStretch();
     m_cancel = SheetParts::plainButton(tr("Annulla"), colors.secondary, this);
-    m_confirm = new CozyButton(tr("Elimina cartella"), this);
+    m_confirm = new SheetAnswerButton(tr("Elimina cartella"), true, this);
     m_confirm->setAutoDefault(false);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);

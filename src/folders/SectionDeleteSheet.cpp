@@ -1,7 +1,7 @@
 #include "folders/SectionDeleteSheet.h"
 
-#include "appearance/ButtonStyles.h"
 #include "appearance/Icons.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/SectionLabel.h"
 #include "appearance/WindowSheet.h"
 #include "folders/SectionFolderList.h"
@@ -151,7 +151,7 @@ SectionDeleteSheet::SectionDeleteSheet(Store &store, const QUuid &sectionID, QWi
     buttons->setSpacing(10);
     buttons->addStretch();
     m_cancel = SheetParts::plainButton(tr("Annulla"), colors.secondary, this);
-    m_confirm = new CozyButton(tr("Elimina sezione"), this);
+    m_confirm = new SheetAnswerButton(tr("Elimina sezione"), true, this);
     m_confirm->setAutoDefault(false);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);

@@ -1,11 +1,13 @@
 #include "FoldersFixture.h"
 
 #include "appearance/KeyFocus.h"
+#include "appearance/QuestionSheet.h"
 #include "appearance/Theme.h"
 #include "folders/FolderDeleteSheet.h"
 #include "folders/NotePickList.h"
 #include "folders/SheetParts.h"
 #include "support/Pixels.h"
+#include "support/Waits.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -414,6 +416,18 @@ TEST_F(FolderDeleteSheetTest, ReturnNeverDeletesAndEscapeCancels)
     EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(store->folders(), before.folders);
     EXPECT_EQ(store->notes(), before.notes);
+}
+
+// The answer that deletes the folder is drawn in the red of deleting, as in
+// every other question, not in the accent of an ordinary command.
+TEST_F(FolderDeleteSheetTest, TheDeleteAnswerIsDrawnInTheRedOfDeleting)
+{
+    FolderDeleteSheet *sheet = open(lavoro);
+    QPushButton *confirm = sheet->confirmButton();
+    ASSERT_EVENTUALLY(confirm->isVisible());
+    const QImage face = confirm->grab().toImage();
+    EXPECT_EQ(Pixels::at(face, 6, confirm->height() / 2).rgb(),
+              SheetAnswerButton::destructiveFill().rgb());
 }
 
 TEST_F(FolderDeleteSheetTest, Screenshots)

@@ -1,7 +1,10 @@
 #include "FoldersFixture.h"
 
+#include "appearance/QuestionSheet.h"
 #include "folders/SectionDeleteSheet.h"
 #include "folders/SectionFolderList.h"
+#include "support/Pixels.h"
+#include "support/Waits.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -119,6 +122,18 @@ TEST_F(SectionDeleteSheetTest, EveryPlanReachesTheLibraryAndNoNoteIsDeleted)
             EXPECT_EQ(store->note(id(103))->folderID, bozze);
         }
     }
+}
+
+// The answer that deletes the section is drawn in the red of deleting, as in
+// every other question, not in the accent of an ordinary command.
+TEST_F(SectionDeleteSheetTest, TheDeleteAnswerIsDrawnInTheRedOfDeleting)
+{
+    SectionDeleteSheet *sheet = open(alfa);
+    QPushButton *confirm = sheet->confirmButton();
+    ASSERT_EVENTUALLY(confirm->isVisible());
+    const QImage face = confirm->grab().toImage();
+    EXPECT_EQ(Pixels::at(face, 6, confirm->height() / 2).rgb(),
+              SheetAnswerButton::destructiveFill().rgb());
 }
 
 TEST_F(SectionDeleteSheetTest, LabelsFollowTheChoices)
