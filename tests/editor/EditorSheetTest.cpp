@@ -8,20 +8,24 @@
 #include "editor/ThinScrollBar.h"
 #include "richtext/BlockGeometry.h"
 #include "richtext/NoteTextView.h"
+#include "richtext/ParagraphFlowLayout.h"
 #include "richtext/RichEditor.h"
 #include "richtext/SpellingMarks.h"
+#include "support/Pixels.h"
 #include "support/Waits.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -279,6 +283,73 @@ TEST_F(EditorViewTest, TheTextRepaintsOverItsOwnPaper)
         body->setGround({});
         const QImage painted = view->grab().toImage();
         EXPECT_EQ(grounded, painted);
+        hosts.clear();
+    }
+}
+
+// Counts the caret's blinks a viewport paints alone (a rectangle a few
+// pixels wide) since it last painted anything else.
+class BlinksAlone : public QObject
+{
+public:
+    explicit BlinksAlone(QWidget *viewport) { viewport->installEventFilter(this); }
+    int count = 0;
+    bool lastWasBlink = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QRect area = static_cast<QPaintEvent *>(event)->rect();
+            lastWasBlink = area.width() <= 16 && area.height() < 40;
+            count = lastWasBlink ? count + 1 : 0;
+        }
+        return false;
+    }
+};
+
+// The caret's blink, shown from what the text kept of the caret's place,
+// looks pixel for pixel as the whole text painted over its paper, on every
+// paper, with the caret shown and hidden.
+TEST_F(EditorViewTest, TheCaretBlinksOverThePaperAsTheWholeTextPaintsIt)
+{
+    struct FlashTime
+    {
+        int kept = QGuiApplication::styleHints()->cursorFlashTime();
+        FlashTime() { QGuiApplication::styleHints()->setCursorFlashTime(120); }
+        ~FlashTime() { QGuiApplication::styleHints()->setCursorFlashTime(kept); }
+    } fast;
+    for (const PaperStyle paper : {PaperStyle::Washi, PaperStyle::Notepad, PaperStyle::Sumi}) {
+        SCOPED_TRACE(paperStyles.raw(paper).toStdString());
+        store->setPaper(id(1), paper);
+        auto view = shown(1);
+        NoteTextView *body = view->textView();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        body->setFocus();
+        QTextCursor caret(body->document()->lastBlock());
+        caret.movePosition(QTextCursor::EndOfBlock);
+        body->setTextCursor(caret);
+        ASSERT_TRUE(body->viewport()->testAttribute(Qt::WA_OpaquePaintEvent))
+                << "the text paints its paper";
+        const auto caretShown = [&] {
+            return engine(*view)->flow().lastContext().cursorPosition != -1;
+        };
+        BlinksAlone blinks(body->viewport());
+        bool checked[2] = {false, false};
+        while (!checked[0] || !checked[1]) {
+            // The first blink of each kind is painted whole, the third shows
+            // what the first kept.
+            ASSERT_EVENTUALLY(blinks.count >= 3 && blinks.lastWasBlink);
+            const bool shown = caretShown();
+            const QImage blinked = Pixels::ofWindow(*view->window());
+            body->viewport()->repaint();
+            // The caret's timer may have turned since the blink was painted.
+            if (caretShown() != shown)
+                continue;
+            EXPECT_EQ(Pixels::largestDifference(blinked, Pixels::ofWindow(*view->window())), 0)
+                    << (shown ? "caret shown" : "caret hidden");
+            checked[shown] = true;
+        }
         hosts.clear();
     }
 }
