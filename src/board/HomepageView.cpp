@@ -409,7 +409,13 @@ void HomepageView::preparePeekPanel()
         break;
     case PeekStep::Search:
         m_store.prepareSearch();
-        m_peekStep = m_peekEditorPrepared ? PeekStep::Opening : PeekStep::Editor;
+        m_peekStep = m_peekEditorPrepared ? PeekStep::Opening : PeekStep::Links;
+        break;
+    case PeekStep::Links:
+        // The editor's links panel reads the link index, whose start in a
+        // large library is a step of its own.
+        m_store.prepareLinks();
+        m_peekStep = PeekStep::Editor;
         break;
     case PeekStep::Editor: // before the first opening is readied in it
         m_peekEditorPrepared = true;

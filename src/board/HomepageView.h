@@ -198,7 +198,7 @@ private:
     // loop of its own with a pause between: its backdrop, its rows, their
     // measures and the search, its editor (built once), then its opening,
     // laid out and drawn ahead part by part.
-    enum class PeekStep { Backdrop, Rows, Measures, Search, Editor, Opening, Drawing };
+    enum class PeekStep { Backdrop, Rows, Measures, Search, Links, Editor, Opening, Drawing };
     PeekStep m_peekStep = PeekStep::Backdrop;
     bool m_peekEditorPrepared = false;
 

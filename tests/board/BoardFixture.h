@@ -99,6 +99,7 @@ protected:
             services.editor = [this](const QUuid &id, std::function<void(const QUuid &)> onOpen,
                                      QWidget *parent) -> QWidget * {
                 editorsBuilt.append(id);
+                linksReadyAtEditor.append(store->linksReady());
                 followLink = std::move(onOpen);
                 auto *editor = new QLabel(QStringLiteral("Editor di ") + LibraryJson::uuidText(id),
                                           parent);
@@ -168,6 +169,8 @@ protected:
 
     QStringList left;
     QList<QUuid> editorsBuilt;
+    // Whether the store's link index was ready as each editor was built.
+    QList<bool> linksReadyAtEditor;
     bool switchEditor = false;
     QList<QUuid> editorsSwitched; // a null id: switched to no note
     std::function<void(const QUuid &)> followLink;

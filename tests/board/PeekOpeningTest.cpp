@@ -362,6 +362,21 @@ TEST_F(BoardFixture, QuickLookReadiedAheadOpensAsOneOpenedAtOnce)
     EXPECT_EQ(panel->listColumn()->source(), PeekSource::list(SidebarItem::folder(ricette)));
 }
 
+// The quick look readied while the board stands idle has the store's link
+// index made, which its editor's links panel reads, in a step before the
+// editor is built rather than inside the editor's building.
+TEST_F(BoardFixture, QuickLookReadiesTheLinksBeforeItsEditor)
+{
+    switchEditor = true;
+    HomepageView &view = board();
+    HomePeekPanel *panel = nullptr;
+    ASSERT_EVENTUALLY((panel = view.findChild<HomePeekPanel *>()) != nullptr
+                      && panel->preparedSource());
+    ASSERT_EQ(editorsBuilt.size(), 1);
+    EXPECT_EQ(linksReadyAtEditor, QList<bool>{true});
+    EXPECT_TRUE(store->linksReady());
+}
+
 // A search typed on the board undoes the readied quick look at its first
 // key; the list it had made, gone once the event loop turns, follows none of
 // the keys after it.
