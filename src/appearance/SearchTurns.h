@@ -7,11 +7,11 @@
 #include <functional>
 
 // Asks a search through many notes again, a turn of the event loop at a
-// time, until it has its answer. The store's stepped searches
-// (Store::searchPositionsWithin and those built on it) look for step() in a
-// turn and then give the thread back with no answer yet; the next turn comes
-// a moment after, so that the window paints and takes keys in a turn of its
-// own between two of the search.
+// time, until it has its answer. The store's searches that may wait
+// (Store::searchPositionsWithin and those built on it) look on worker
+// threads and give the thread back with no answer yet; the next turn comes a
+// moment after and asks again, so that the window paints and takes keys in
+// the meantime.
 class SearchTurns : public QObject
 {
 public:

@@ -71,9 +71,9 @@ QList<Note> notes(const Store &store, const PeekSource &source, const QString &q
 // The same notes as rows, none put in order yet.
 PeekRows rows(const Store &store, const PeekSource &source, const QString &query = {},
               const NoteFilter &filter = {}, const QDateTime &now = {});
-// The same rows, but a search through many notes gives the thread back once
-// budget has passed: nullopt until a later call with the same query has
-// looked through them all.
+// The same rows, but a search through many notes is made on worker threads
+// (Store::searchPositionsWithin): nullopt until a later call with the same
+// query finds it done.
 std::optional<PeekRows> rowsWithin(const Store &store, const PeekSource &source,
                                    const QString &query, const NoteFilter &filter,
                                    const QDateTime &now, std::chrono::nanoseconds budget);

@@ -681,14 +681,29 @@ QStringView NoteTextIndex::textOf(const Body &body)
 
 bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
 {
-    const auto holds = [this](QStringView text) {
-        if (m_queryIsPlainAscii)
-            return containsFoldedAscii(text, m_foldedQuery);
-        const bool found = containsBytes(foldInto(scratch(), text), m_foldedQuery);
-        trimScratch();
-        return found;
+    return bodyHolds(body, m_query, m_foldedQuery, m_queryIsPlainAscii);
+}
+
+bool NoteTextIndex::holdsFolded(QStringView text, QStringView query, const QByteArray &folded,
+                                bool plainAscii)
+{
+    if (plainAscii)
+        return containsFoldedAscii(text, folded);
+    // A text that is not valid UTF-16 is not folded: it is asked as it is.
+    if (!text.isValidUtf16())
+        return text.contains(query, Qt::CaseInsensitive);
+    const bool found = containsBytes(foldInto(scratch(), text), folded);
+    trimScratch();
+    return found;
+}
+
+bool NoteTextIndex::bodyHolds(const Body &body, QStringView query, const QByteArray &folded,
+                              bool plainAscii)
+{
+    const auto holds = [&](QStringView text) {
+        return holdsFolded(text, query, folded, plainAscii);
     };
-    if (!body.follows || m_foldedQuery.contains('\n')) {
+    if (!body.follows || folded.contains('\n')) {
         const bool found = holds(textOf(body));
         trimJoinedText();
         return found;
@@ -701,12 +716,39 @@ bool NoteTextIndex::bodyHoldsQuery(const Body &body) const
         if (para.runs.size() != 1 || RichDoc::holdsTable(para))
             return holds(joinedText(&para, &para + 1));
         const RunText &text = para.runs.first().text;
-        if (m_queryIsPlainAscii && text.isLatin1())
-            return containsFoldedAscii(QLatin1StringView(text.latin1Bytes()), m_foldedQuery);
+        if (plainAscii && text.isLatin1())
+            return containsFoldedAscii(QLatin1StringView(text.latin1Bytes()), folded);
         const bool found = text.readWide(joinedScratch(), holds);
         trimJoinedText();
         return found;
     });
+}
+
+NoteTextIndex::Needle::Needle(const QString &query)
+    : m_query(query)
+    , m_usable(!query.isEmpty() && query.isValidUtf16())
+{
+    if (!m_usable)
+        return;
+    m_folded = folded(query);
+    m_plainAscii = startsWithOnlyAsciiFolding(m_folded)
+                   && std::all_of(m_folded.cbegin(), m_folded.cend(),
+                                  [](char byte) { return uchar(byte) < 0x80; });
+}
+
+bool NoteTextIndex::Needle::isIn(const Note &note) const
+{
+    if (m_query.isEmpty())
+        return true;
+    if (!m_usable)
+        return NoteSearch::matches(note, m_query);
+    const auto holds = [this](QStringView text) {
+        return holdsFolded(text, m_query, m_folded, m_plainAscii);
+    };
+    return holds(note.title)
+           || std::any_of(note.tags.cbegin(), note.tags.cend(),
+                          [&](const QString &tag) { return holds(tag); })
+           || bodyHolds(note.heldBody(), m_query, m_folded, m_plainAscii);
 }
 
 void NoteTextIndex::setQuery(const QString &query)

@@ -64,6 +64,22 @@ public:
     // The same answer with no entry, as NoteSearch::matches gives it; an
     // ASCII query is looked for without folding the texts.
     static bool matchesPlainly(const Note &note, const QString &query);
+    // A query folded once, to be looked for in notes as they are, with no
+    // entry: the same answer as matches(), from any thread, for a look
+    // through a copy of the notes away from the interface thread.
+    class Needle
+    {
+    public:
+        explicit Needle(const QString &query);
+        bool isIn(const Note &note) const;
+
+    private:
+        QString m_query;
+        QByteArray m_folded;
+        bool m_usable = false; // false: answered as NoteSearch::matches does
+        bool m_plainAscii = false;
+    };
+
     // The note at position is gone: the entries after it move up one.
     void removed(qsizetype position);
     // The notes at places (ascending, where they stood) are gone, in one
@@ -141,6 +157,13 @@ private:
     void setQuery(const QString &query);
     // Whether the note's body holds the query, folded.
     bool bodyHoldsQuery(const Body &body) const;
+    // The same for a query and its folded bytes; plainAscii as
+    // m_queryIsPlainAscii says.
+    static bool bodyHolds(const Body &body, QStringView query, const QByteArray &folded,
+                          bool plainAscii);
+    // Whether text holds the query, looked for in its folded bytes.
+    static bool holdsFolded(QStringView text, QStringView query, const QByteArray &folded,
+                            bool plainAscii);
     // Takes the workers' entries in when they are done.
     void collectPrepared();
 

@@ -16,24 +16,88 @@ constexpr qsizetype keptAnswers = 12;
 
 // Fewer candidates than this are tested on the asking thread alone.
 constexpr qsizetype sharedFrom = 8192;
-// Candidates a thread takes at a time when they are shared: a look with a
-// budget stops within about one run's time past it, a millisecond or two
-// of long notes.
+// Candidates a thread takes at a time when they are shared: a look let go
+// stops within about one run's time, a millisecond or two of long notes.
 constexpr qsizetype searchRun = 256;
 
 } // namespace
+
+// The notes looked through, a part of them taken by each worker a run at a
+// time; the last worker done lets the copy of the notes go.
+struct SearchHits::AwayLook
+{
+    AwayLook(Look look, const QList<Note> &notes, std::atomic<qsizetype> &tested)
+        : notes(notes)
+        , candidates(std::move(look.candidates))
+        , everyNote(look.everyNote)
+        , count(everyNote ? notes.size() : candidates.size())
+        , needle(look.answer.query)
+        , answer(std::move(look.answer))
+        , foundInRun(size_t((count + searchRun - 1) / searchRun))
+        , tested(tested)
+    { }
+
+    void work()
+    {
+        const auto runs = qsizetype(foundInRun.size());
+        for (qsizetype run = nextRun++; run < runs && !cancelled; run = nextRun++) {
+            const qsizetype begin = run * searchRun;
+            const qsizetype end = std::min(count, begin + searchRun);
+            QList<qsizetype> &found = foundInRun[size_t(run)];
+            for (qsizetype i = begin; i < end; ++i) {
+                const qsizetype position = everyNote ? i : candidates.at(i);
+                if (needle.isIn(notes.at(position)))
+                    found.append(position);
+            }
+            tested.fetch_add(end - begin, std::memory_order_relaxed);
+        }
+        if (--working == 0) {
+            notes = {};
+            candidates = {};
+            done.store(true, std::memory_order_release);
+        }
+    }
+
+    QList<Note> notes;
+    QList<qsizetype> candidates;
+    const bool everyNote;
+    const qsizetype count;
+    const NoteTextIndex::Needle needle;
+    Answer answer; // its positions once taken in
+    std::vector<QList<qsizetype>> foundInRun;
+    std::atomic<qsizetype> nextRun = 0;
+    std::atomic<int> working = 0;
+    std::atomic<bool> cancelled = false;
+    std::atomic<bool> done = false;
+    std::atomic<qsizetype> &tested;
+};
 
 SearchHits::SearchHits(const QList<Note> &notes, NoteTextIndex &text)
     : m_notes(notes)
     , m_text(text)
 { }
 
-SearchHits::~SearchHits() = default;
+SearchHits::~SearchHits()
+{
+    // The pool, let go first, waits for its workers, which stop at their
+    // next run.
+    if (m_away)
+        m_away->cancelled = true;
+}
 
 bool SearchHits::matchesAt(qsizetype position, const QString &query)
 {
     m_tested.fetch_add(1, std::memory_order_relaxed);
     return m_text.matches(position, m_notes.at(position), query);
+}
+
+QThreadPool &SearchHits::pool()
+{
+    if (!m_pool) {
+        m_pool = std::make_unique<QThreadPool>();
+        m_pool->setMaxThreadCount(WorkerParts::threads());
+    }
+    return *m_pool;
 }
 
 SearchHits::Look SearchHits::startLook(const QString &query)
@@ -63,11 +127,10 @@ SearchHits::Look SearchHits::startLook(const QString &query)
     return look;
 }
 
-bool SearchHits::lookOn(Look &look, Clock::time_point deadline)
+void SearchHits::lookOn(Look &look)
 {
     const QString &query = look.answer.query;
     const qsizetype count = look.everyNote ? m_notes.size() : look.candidates.size();
-    const qsizetype first = look.next;
     // Tests the candidates [begin, end), adding the hits to found.
     const auto test = [&](qsizetype begin, qsizetype end, QList<qsizetype> &found) {
         for (qsizetype i = begin; i < end; ++i) {
@@ -77,52 +140,46 @@ bool SearchHits::lookOn(Look &look, Clock::time_point deadline)
         }
         m_tested.fetch_add(end - begin, std::memory_order_relaxed);
     };
-    if (count - first < sharedFrom) {
-        test(first, count, look.answer.positions);
-        look.next = count;
-        return true;
+    if (count < sharedFrom) {
+        test(0, count, look.answer.positions);
+        return;
     }
-    // Every thread takes the next run until none is left or the budget has
-    // passed, so the answer never waits for a worker that is slow to start.
-    // The asking thread takes one at least, so every step goes on. A run
-    // taken is tested whole: the runs tested are always the first ones.
+    // Every thread takes the next run until none is left, so the answer
+    // never waits for a worker that is slow to start.
     m_text.beginScan(query, m_notes.size());
-    if (!m_pool) {
-        m_pool = std::make_unique<QThreadPool>();
-        m_pool->setMaxThreadCount(WorkerParts::threads());
-    }
-    const qsizetype runs = (count - first + searchRun - 1) / searchRun;
+    QThreadPool &helpers = pool();
+    const qsizetype runs = (count + searchRun - 1) / searchRun;
     std::vector<QList<qsizetype>> foundInRun(static_cast<size_t>(runs));
     std::atomic<qsizetype> nextRun = 0;
-    const auto takeRuns = [&](bool asking) {
-        for (bool once = asking; once || Clock::now() < deadline; once = false) {
-            const qsizetype run = nextRun++;
-            if (run >= runs)
-                return;
-            const qsizetype begin = first + run * searchRun;
+    const auto takeRuns = [&] {
+        for (qsizetype run = nextRun++; run < runs; run = nextRun++) {
+            const qsizetype begin = run * searchRun;
             test(begin, std::min(count, begin + searchRun), foundInRun[size_t(run)]);
         }
     };
-    const int helpers = int(std::min<qsizetype>(runs - 1, m_pool->maxThreadCount()));
-    std::latch helped(helpers);
-    for (int i = 0; i < helpers; ++i) {
-        m_pool->start([&] {
-            takeRuns(false);
+    const int helping = int(std::min<qsizetype>(runs - 1, helpers.maxThreadCount()));
+    std::latch helped(helping);
+    for (int i = 0; i < helping; ++i) {
+        helpers.start([&] {
+            takeRuns();
             helped.count_down();
         });
     }
-    takeRuns(true);
+    takeRuns();
     helped.wait();
-    const qsizetype tested = std::min(runs, nextRun.load());
-    QList<qsizetype> &found = look.answer.positions;
-    qsizetype total = found.size();
-    for (qsizetype run = 0; run < tested; ++run)
-        total += foundInRun[size_t(run)].size();
+    look.answer.positions = joined(foundInRun);
+}
+
+QList<qsizetype> SearchHits::joined(const std::vector<QList<qsizetype>> &runs)
+{
+    qsizetype total = 0;
+    for (const QList<qsizetype> &run : runs)
+        total += run.size();
+    QList<qsizetype> found;
     found.reserve(total);
-    for (qsizetype run = 0; run < tested; ++run)
-        found.append(foundInRun[size_t(run)]);
-    look.next = std::min(count, first + tested * searchRun);
-    return look.next == count;
+    for (const QList<qsizetype> &run : runs)
+        found.append(run);
+    return found;
 }
 
 QList<qsizetype> SearchHits::positions(const QString &query)
@@ -134,62 +191,130 @@ std::optional<QList<qsizetype>> SearchHits::positionsWithin(const QString &query
                                                             std::chrono::nanoseconds budget)
 {
     settle();
+    takeAwayLook();
     for (qsizetype i = 0; i < m_answers.size(); ++i) {
         if (m_answers.at(i).query == query) {
             m_answers.move(i, m_answers.size() - 1);
             return m_answers.constLast().positions;
         }
     }
-    const Clock::time_point deadline = budget == std::chrono::nanoseconds::max()
-                                               ? Clock::time_point::max()
-                                               : Clock::now() + budget;
-    if (m_look && m_look->answer.query != query) {
-        // A look for a text this one extends is finished first: it narrows
-        // this one's, and answers that text at once should it come back.
-        const QString &looked = m_look->answer.folded;
-        if (looked.isEmpty() || !query.isValidUtf16() || !query.toCaseFolded().contains(looked)) {
-            m_look.reset();
-        } else {
-            if (!lookOn(*m_look, deadline))
-                return std::nullopt;
-            keepLook();
-            if (Clock::now() >= deadline)
-                return std::nullopt;
-        }
+    const bool mayWait = budget != std::chrono::nanoseconds::max();
+    if (m_away) {
+        // The look under way is waited for when this text extends its
+        // own: it narrows this one's, and answers that text at once should
+        // it come back.
+        const QString &looked = m_away->answer.folded;
+        if (mayWait && !looked.isEmpty() && query.isValidUtf16()
+            && query.toCaseFolded().contains(looked))
+            return std::nullopt;
+        dropAwayLook();
     }
-    if (!m_look || m_look->answer.query != query)
-        m_look = startLook(query);
-    if (!lookOn(*m_look, deadline))
+    Look look = startLook(query);
+    const qsizetype count = look.everyNote ? m_notes.size() : look.candidates.size();
+    if (mayWait && count >= sharedFrom) {
+        lookAway(std::move(look));
         return std::nullopt;
-    keepLook();
+    }
+    lookOn(look);
+    keep(std::move(look.answer));
     return m_answers.constLast().positions;
 }
 
-void SearchHits::keepLook()
+void SearchHits::keep(Answer answer)
 {
     if (m_answers.size() >= keptAnswers)
         m_answers.removeFirst();
-    m_answers.append(std::move(m_look->answer));
-    m_look.reset();
+    m_answers.append(std::move(answer));
+}
+
+void SearchHits::lookAway(Look look)
+{
+    m_away = std::make_shared<AwayLook>(std::move(look), m_notes, m_tested);
+    m_removedSinceAway.clear();
+    m_changedSinceAway.clear();
+    QThreadPool &workers = pool();
+    const int parts = int(
+            std::min<qsizetype>(qsizetype(m_away->foundInRun.size()), workers.maxThreadCount()));
+    m_away->working = parts;
+    for (int i = 0; i < parts; ++i)
+        workers.start([away = m_away] { away->work(); });
+}
+
+void SearchHits::takeAwayLook()
+{
+    if (!m_away || !m_away->done.load(std::memory_order_acquire))
+        return;
+    const std::shared_ptr<AwayLook> away = std::move(m_away);
+    Answer answer = std::move(away->answer);
+    QList<qsizetype> &positions = answer.positions;
+    positions = joined(away->foundInRun);
+    // The notes removed meanwhile leave it, those after them move up; the
+    // notes changed or added meanwhile are tested again.
+    for (const qsizetype removed : std::as_const(m_removedSinceAway))
+        shiftDown(positions, removed);
+    for (const qsizetype position : std::as_const(m_changedSinceAway))
+        retest(positions, position, answer.query);
+    m_removedSinceAway.clear();
+    m_changedSinceAway.clear();
+    keep(std::move(answer));
+}
+
+void SearchHits::dropAwayLook()
+{
+    if (!m_away)
+        return;
+    // Its workers stop at their next run and let its copy go.
+    m_away->cancelled = true;
+    m_away.reset();
+    m_removedSinceAway.clear();
+    m_changedSinceAway.clear();
+}
+
+void SearchHits::shiftDown(QList<qsizetype> &positions, qsizetype removed)
+{
+    auto at = std::lower_bound(positions.begin(), positions.end(), removed);
+    if (at != positions.end() && *at == removed)
+        at = positions.erase(at);
+    for (; at != positions.end(); ++at)
+        --*at;
+}
+
+void SearchHits::retest(QList<qsizetype> &positions, qsizetype position, const QString &query)
+{
+    const auto at = std::lower_bound(positions.begin(), positions.end(), position);
+    const bool listed = at != positions.end() && *at == position;
+    const bool matches = matchesAt(position, query);
+    if (listed && !matches)
+        positions.erase(at);
+    else if (!listed && matches)
+        positions.insert(at, position);
 }
 
 void SearchHits::reset()
 {
-    m_look.reset();
+    dropAwayLook();
     m_answers.clear();
     m_pending.clear();
 }
 
 void SearchHits::changed(qsizetype position)
 {
-    m_look.reset();
+    const auto note = [position](QList<qsizetype> &positions) {
+        const auto at = std::lower_bound(positions.begin(), positions.end(), position);
+        if (at == positions.end() || *at != position)
+            positions.insert(at, position);
+    };
+    // Past a quarter of the notes, looking again costs less than keeping up.
+    const qsizetype most = m_notes.size() / 4 + 16;
+    if (m_away) {
+        note(m_changedSinceAway);
+        if (m_changedSinceAway.size() > most)
+            dropAwayLook();
+    }
     if (m_answers.isEmpty())
         return;
-    const auto at = std::lower_bound(m_pending.begin(), m_pending.end(), position);
-    if (at == m_pending.end() || *at != position)
-        m_pending.insert(at, position);
-    // Past a quarter of the notes, looking again costs less than keeping up.
-    if (m_pending.size() > m_notes.size() / 4 + 16)
+    note(m_pending);
+    if (m_pending.size() > most)
         reset();
 }
 
@@ -200,17 +325,13 @@ void SearchHits::appended()
 
 void SearchHits::removed(qsizetype position)
 {
-    m_look.reset();
-    const auto shiftDown = [position](QList<qsizetype> &positions) {
-        auto at = std::lower_bound(positions.begin(), positions.end(), position);
-        if (at != positions.end() && *at == position)
-            at = positions.erase(at);
-        for (; at != positions.end(); ++at)
-            --*at;
-    };
     for (Answer &answer : m_answers)
-        shiftDown(answer.positions);
-    shiftDown(m_pending);
+        shiftDown(answer.positions, position);
+    shiftDown(m_pending, position);
+    if (m_away) {
+        m_removedSinceAway.append(position);
+        shiftDown(m_changedSinceAway, position);
+    }
 }
 
 void SearchHits::settle()
@@ -219,16 +340,8 @@ void SearchHits::settle()
         return;
     // Answer by answer, so each query is prepared once for all the notes.
     for (Answer &answer : m_answers) {
-        QList<qsizetype> &positions = answer.positions;
-        for (const qsizetype position : std::as_const(m_pending)) {
-            const auto at = std::lower_bound(positions.begin(), positions.end(), position);
-            const bool listed = at != positions.end() && *at == position;
-            const bool matches = matchesAt(position, answer.query);
-            if (listed && !matches)
-                positions.erase(at);
-            else if (!listed && matches)
-                positions.insert(at, position);
-        }
+        for (const qsizetype position : std::as_const(m_pending))
+            retest(answer.positions, position, answer.query);
     }
     m_pending.clear();
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class NoteTextIndex;
 class QThreadPool;
@@ -20,7 +21,9 @@ class QThreadPool;
 // a changed or added note is tested against each kept text at the next
 // question; replacing the whole list, or changing a good part of it, drops
 // them. A question over many notes is answered on a few threads side by
-// side, the asking one among them.
+// side, the asking one among them; one that may wait (positionsWithin) is
+// looked for on worker threads alone, in a copy of the notes, while the
+// asking thread goes on.
 class SearchHits
 {
 public:
@@ -30,11 +33,14 @@ public:
     // The positions, ascending, of the notes whose title, body or tags
     // contain query (non-empty and trimmed), as NoteSearch::matches says.
     QList<qsizetype> positions(const QString &query);
-    // The same answer, but a look through many notes gives the thread back
-    // once budget has passed: nullopt then, and the next question for the
-    // same query goes on where this one stopped. A question for a query that
-    // extends it finishes that look first; one for another query not
-    // answered yet, or a change of the notes, starts the look over.
+    // The same answer, but a look through many notes is made on worker
+    // threads, over a copy of the notes as they stand: nullopt until it is
+    // done, and the question asked again then takes its answer in, brought
+    // up to date with the notes changed, added or removed meanwhile. A
+    // question for a query that extends the one looked for waits for that
+    // look, then narrows its answer; one for another query not answered yet
+    // lets that look go and starts its own. The budget is not spent: the
+    // asking thread only starts the look and takes its answer in.
     std::optional<QList<qsizetype>> positionsWithin(const QString &query,
                                                     std::chrono::nanoseconds budget);
 
@@ -55,25 +61,35 @@ private:
         QList<qsizetype> positions;
     };
 
-    // A look for an answer's positions, stopped to give the thread back.
+    // A look for an answer's positions.
     struct Look
     {
-        Answer answer; // its positions: the hits among the candidates tested
+        Answer answer; // its positions: the hits among the candidates
         bool everyNote = false;
         QList<qsizetype> candidates; // when not every note, ascending
-        qsizetype next = 0; // the first candidate not tested
     };
 
-    using Clock = std::chrono::steady_clock;
+    // A look made on the workers, over a copy of the notes.
+    struct AwayLook;
 
     bool matchesAt(qsizetype position, const QString &query);
+    QThreadPool &pool();
     Look startLook(const QString &query);
-    // Tests the look's candidates on from where it stopped, adding the hits
-    // to its answer, until every one is tested (true) or the deadline has
-    // passed.
-    bool lookOn(Look &look, Clock::time_point deadline);
-    // Keeps the answer of the look just done.
-    void keepLook();
+    // Tests the look's candidates, adding the hits to its answer.
+    void lookOn(Look &look);
+    static QList<qsizetype> joined(const std::vector<QList<qsizetype>> &runs);
+    // Keeps an answer, the most recently asked.
+    void keep(Answer answer);
+    // Starts the look on the workers.
+    void lookAway(Look look);
+    // Keeps the answer of the look on the workers once it is done, brought
+    // up to date with the notes changed since it began.
+    void takeAwayLook();
+    // Lets the look on the workers go.
+    void dropAwayLook();
+    static void shiftDown(QList<qsizetype> &positions, qsizetype removed);
+    // Lists or unlists the note at position as it holds the query or not.
+    void retest(QList<qsizetype> &positions, qsizetype position, const QString &query);
     // Tests the notes changed since the last question against each kept answer.
     void settle();
 
@@ -81,7 +97,11 @@ private:
     NoteTextIndex &m_text;
     QList<Answer> m_answers; // the most recently asked last
     QList<qsizetype> m_pending; // changed or added since, ascending
-    std::optional<Look> m_look;
+    std::shared_ptr<AwayLook> m_away;
+    // Positions removed since the look on the workers began, in order, and
+    // those changed or added since (as they stand now, ascending).
+    QList<qsizetype> m_removedSinceAway;
+    QList<qsizetype> m_changedSinceAway;
     std::atomic<qsizetype> m_tested = 0;
     std::unique_ptr<QThreadPool> m_pool;
 };

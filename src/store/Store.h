@@ -401,9 +401,9 @@ public:
     // search text (trimmed, not empty), ascending. The last few answers are
     // kept: a text that grows is looked for only where the shorter one was.
     QList<qsizetype> searchPositions(const QString &query) const;
-    // The same, but a look through many notes gives the thread back once
-    // budget has passed: nullopt until a later call with the same query has
-    // looked through them all.
+    // The same, but a look through many notes is made on worker threads
+    // (SearchHits::positionsWithin; the budget is not spent): nullopt until
+    // a later call with the same query finds it done.
     std::optional<QList<qsizetype>> searchPositionsWithin(const QString &query,
                                                           std::chrono::nanoseconds budget) const;
     // Gets the search ready on worker threads, for a search about to begin
@@ -415,9 +415,9 @@ public:
     // The board's search, copying out only its first `limit` hits, with their count.
     NoteSearch::SearchPage searchFirst(const QString &query, const NoteFilter &filter,
                                        qsizetype limit) const;
-    // The same, but a look through many notes gives the thread back once
-    // budget has passed: nullopt until a later call with the same query has
-    // looked through them all.
+    // The same, but a look through many notes is made on worker threads
+    // (SearchHits::positionsWithin; the budget is not spent): nullopt until
+    // a later call with the same query finds it done.
     std::optional<NoteSearch::SearchPage> searchFirstWithin(const QString &query,
                                                             const NoteFilter &filter,
                                                             qsizetype limit,

@@ -35,7 +35,9 @@ TEST(NoteTextIndex, AgreesWithCaseInsensitiveContainsOnEveryCodePoint)
         n.setBody(u"abcdefghijklmnopqrstuvwxyz "_s + text + u" fine"_s);
         for (const QString &query :
              QStringList{text, text.toUpper(), text.toLower(), text + u" fi"_s}) {
-            if (index.matches(0, n, query) != NoteSearch::matches(n, query))
+            const bool reference = NoteSearch::matches(n, query);
+            if (index.matches(0, n, query) != reference
+                || NoteTextIndex::Needle(query).isIn(n) != reference)
                 ++disagreements;
         }
     }
@@ -62,7 +64,9 @@ TEST(NoteTextIndex, ARunHeldInLatin1AgreesWithCaseInsensitiveContains)
             for (const QString &query :
                  QStringList{text, text.toUpper(), text.toLower(), text + u"ABC"_s, u"Z "_s + text,
                              u"FINE"_s, u"fine!"_s, u"AAB"_s}) {
-                if (index.matches(0, n, query) != NoteSearch::matches(n, query))
+                const bool reference = NoteSearch::matches(n, query);
+                if (index.matches(0, n, query) != reference
+                    || NoteTextIndex::Needle(query).isIn(n) != reference)
                     ++disagreements;
             }
         }
@@ -253,6 +257,43 @@ TEST(NoteTextIndex, UnpairedSurrogatesTakeThePlainPath)
     EXPECT_FALSE(index.matches(0, broken, replacement));
     const QString loneQuery = QString(QChar(0xD800));
     EXPECT_TRUE(index.matches(0, broken, loneQuery));
+}
+
+// A query folded once and looked for in notes with no entry, as a look on a
+// worker thread does, answers as the reference: in titles, tags, bodies held
+// apart and documents (a run in Latin-1, runs joined, a table's cells), with
+// the characters that fold to ASCII letters, across a line break, and with
+// texts or queries that are not valid UTF-16.
+TEST(NoteTextIndex, ANeedleAnswersAsTheReferenceWithNoEntry)
+{
+    const QChar lone(0xD800);
+    Note tagged = note(u"CAFFÈ del Mattino"_s, u"Appunti sul 東京 viaggio 🚀 e la Straße"_s);
+    tagged.tags = {u"ricette-dolci"_s, u"Casa"_s};
+    Note document = note(u"Lista"_s);
+    document.setRich(RichTest::plainDoc(
+            {{u"pane e LATTE"_s}, {u"Misura 300 \u212Aelvin"_s}, {u"caffè "_s, u"AMARO"_s}}));
+    Note latin1 = note(u"Ricetta"_s);
+    latin1.setRich(RichTest::plainDoc({{u"Crème brûlée al forno"_s}}));
+    const QList<Note> notes{
+            tagged,
+            document,
+            latin1,
+            note(u"rotto"_s, u"a"_s + lone + u"b è"_s),
+            note(u"Titolo "_s + lone, u"testo"_s),
+            note(u""_s, u"prima riga\nseconda RIGA"_s),
+    };
+    const QStringList queries{
+            u"caffè"_s,    u"CAFFE"_s,  u"東京"_s,       u"🚀"_s,       u"dolci"_s,  u"casa"_s,
+            u"STRASSE"_s,  u"straße"_s, u"latte"_s,      u"kelvin"_s,  u"\u212A"_s, u"è amaro"_s,
+            u"crème"_s,    u"BRÛLÉE"_s, u"a\nseconda"_s, u"riga\ns"_s, u"b è"_s,    u"è"_s,
+            QString(lone), u"\uFFFD"_s, u"o "_s + lone,  u"x"_s,       u"e"_s,      u"o\0c"_s};
+    for (const QString &query : queries) {
+        const NoteTextIndex::Needle needle(query);
+        for (const Note &n : notes) {
+            SCOPED_TRACE((query + u" / "_s + n.title).toStdString());
+            EXPECT_EQ(needle.isIn(n), NoteSearch::matches(n, query));
+        }
+    }
 }
 
 // Prepared on the workers, the texts answer as the plain match does, before

@@ -4,6 +4,7 @@
 #include "store/NoteTextIndex.h"
 #include "store/SearchHits.h"
 #include "support/RichTestSupport.h"
+#include "support/Waits.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -198,6 +199,114 @@ TEST(SearchHits, ALookGivenNoTimeGoesOnWhereItStopped)
     notes[7].setBody(u"latte"_s);
     hits.changed(7);
     lookThrough(u"latte"_s);
+}
+
+// Many notes, each one's title its own: enough for a look on the workers.
+QList<Note> manySearchNotes(int count)
+{
+    const QList<Note> few = searchHitsLibrary();
+    QList<Note> notes;
+    notes.reserve(count);
+    for (int n = 0; n < count; ++n) {
+        Note note = few.at(n % few.size());
+        note.title += u" %1"_s.arg(n);
+        notes.append(note);
+    }
+    return notes;
+}
+
+// The answer of a question that may wait, asked again until it comes.
+QList<qsizetype> waitedPositions(SearchHits &hits, const QString &query)
+{
+    std::optional<QList<qsizetype>> found;
+    const bool came = QTest::qWaitFor(
+            [&] { return bool(found = hits.positionsWithin(query, std::chrono::milliseconds(5))); },
+            10'000);
+    EXPECT_TRUE(came) << query.toStdString();
+    return found.value_or(QList<qsizetype>{-1});
+}
+
+// A question that may wait starts a look through many notes and gives the
+// thread back at once: the look goes on away from it, with no further
+// question, and the answer is the plain scan's.
+TEST(SearchHits, ALookThatMayWaitGoesOnAwayFromTheAskingThread)
+{
+    const QList<Note> notes = manySearchNotes(20'000);
+    NoteTextIndex text;
+    SearchHits hits(notes, text);
+    for (const QString &query : {u"caff"_s, u"caffè"_s}) {
+        SCOPED_TRACE(query.toStdString());
+        const qsizetype before = hits.tested();
+        EXPECT_EQ(hits.positionsWithin(query, std::chrono::nanoseconds(0)), std::nullopt);
+        const qsizetype candidates =
+                query == u"caff"_s ? notes.size() : scannedPositions(notes, u"caff"_s).size();
+        ASSERT_GE(candidates, 8192);
+        ASSERT_EVENTUALLY_EQ(hits.tested() - before, candidates);
+        EXPECT_EQ(waitedPositions(hits, query), scannedPositions(notes, query));
+        EXPECT_EQ(hits.tested() - before, candidates) << "each candidate is tested once";
+    }
+}
+
+// Queries typed on, taken back, in other cases, with accents and with more
+// than one word, each asked as the board asks while it types: every answer
+// is the plain scan's, in the same order.
+TEST(SearchHits, QueriesAskedWhileTypingAnswerAsAPlainScan)
+{
+    const QList<Note> notes = manySearchNotes(20'000);
+    NoteTextIndex text;
+    SearchHits hits(notes, text);
+    const QStringList typed{u"c"_s,     u"ca"_s,      u"caf"_s,       u"caff"_s,    u"caffè"_s,
+                            u"CAFFÈ"_s, u"caff"_s,    u"caffe"_s,     u"caffet"_s,  u"CAFFET"_s,
+                            u"ca"_s,    u"cafe"_s,    u"e"_s,         u"e "_s,      u"e z"_s,
+                            u"e zu"_s,  u"latte e"_s, u"LATTE E Z"_s, u"straße"_s,  u"STRASSE"_s,
+                            u"東"_s,    u"東京"_s,    u"🚀"_s,         u"giardin"_s, u"giardina"_s,
+                            u"nota"_s,  u"x"_s,       u"1"_s,         u"12"_s,      u"123"_s};
+    // Each query asked once and then until answered, and each asked at once
+    // after the one before, before that one's answer came.
+    for (const QString &query : typed) {
+        SCOPED_TRACE(query.toStdString());
+        EXPECT_EQ(waitedPositions(hits, query), scannedPositions(notes, query));
+    }
+    for (qsizetype i = 0; i + 1 < typed.size(); ++i)
+        hits.positionsWithin(typed.at(i), std::chrono::nanoseconds(0));
+    EXPECT_EQ(waitedPositions(hits, typed.constLast()), scannedPositions(notes, typed.constLast()));
+}
+
+// Notes edited to hold or lose the query, added and removed while a look is
+// under way on the workers, and between the keys of a query typed on: the
+// answer has every change.
+TEST(SearchHits, ALookAwayKeepsUpWithTheNotesChangedMeanwhile)
+{
+    QList<Note> notes = manySearchNotes(20'000);
+    NoteTextIndex text;
+    SearchHits hits(notes, text);
+    const auto changeNotes = [&](int round) {
+        notes[1].setBody(u"nient'altro"_s); // loses "caff"
+        hits.changed(1);
+        notes[5 + round].setBody(u"un caffè tra le rose"_s); // gains it
+        hits.changed(5 + round);
+        notes.removeAt(2);
+        hits.removed(2);
+        notes.append(fixture::note(u"Ultima %1"_s.arg(round), u"caffè e latte"_s));
+        hits.appended();
+        notes.removeAt(10'000);
+        hits.removed(10'000);
+    };
+    const QStringList typed{u"caf"_s, u"caff"_s, u"caffè"_s, u"caff"_s, u"CAFFÈ E"_s};
+    for (int round = 0; round < typed.size(); ++round) {
+        const QString &query = typed.at(round);
+        SCOPED_TRACE(query.toStdString());
+        std::optional<QList<qsizetype>> found =
+                hits.positionsWithin(query, std::chrono::nanoseconds(0));
+        if (!found) {
+            // After the look began, before its answer is taken in: done
+            // or not, it read the notes as they stood.
+            changeNotes(2 * round);
+            found = waitedPositions(hits, query);
+        }
+        EXPECT_EQ(*found, scannedPositions(notes, query));
+        changeNotes(2 * round + 1); // between two keys
+    }
 }
 
 // The store's board search and its positions against the plain search, over
