@@ -6,6 +6,7 @@
 #include "editor/FolderChip.h"
 #include "editor/LinkPicker.h"
 #include "editor/LinksPanel.h"
+#include "editor/TagEditor.h"
 #include "editor/ThinScrollBar.h"
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
