@@ -21,6 +21,7 @@
 #include "platform/Settings.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
+#include "store/NoteLinks.h"
 #include "store/Store.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -327,18 +329,28 @@ NoteTextInputs EditorView::textInputs() const
 
 bool EditorView::linkTargetsChanged()
 {
-    QStringList found;
-    if (const std::optional<Note> note = m_store.note(m_noteID)) {
-        for (const QString &title : note->linkTitles()) {
-            if (m_store.noteTitled(title))
-                found.append(title);
-        }
+    // The notes the links lead to come from the store's link index, so a
+    // long note's paragraphs are not read at each showing.
+    const std::optional<Note> note = m_store.note(m_noteID);
+    LinkTargets found;
+    if (note) {
+        for (const Note &target : m_store.outgoingLinks(m_noteID))
+            found.notes.append(target.id);
+        found.ownTitle = NoteLinks::titleKey(note->displayTitle());
     }
-    if (found == m_linkTargets)
-        return false;
-    m_linkTargets = found;
-    m_linkTargetsMoved = true;
-    return true;
+    const std::optional<LinkTargets> before = std::exchange(m_linkTargets, found);
+    bool moved = !before ? !found.notes.isEmpty() : found.notes != before->notes;
+    // A link to the note itself moves with its title: the links are read
+    // only when the title changed.
+    if (!moved && before && note && found.ownTitle != before->ownTitle) {
+        const QStringList titles = note->linkTitles();
+        moved = std::any_of(titles.cbegin(), titles.cend(), [&](const QString &title) {
+            const QString key = NoteLinks::titleKey(title);
+            return key == found.ownTitle || key == before->ownTitle;
+        });
+    }
+    m_linkTargetsMoved = m_linkTargetsMoved || moved;
+    return moved;
 }
 
 void EditorView::refresh()
@@ -641,7 +653,7 @@ void EditorView::switchNote(const QUuid &noteID)
     m_picker->setNoteID(noteID);
     m_linksPanel->setNoteID(noteID);
     m_removedElsewhere->setNoteID(noteID);
-    m_linkTargets.clear();
+    m_linkTargets.reset();
     m_linkTargetsMoved = false;
     // The text's inputs and the focus bar name the note they were made for;
     // the bar goes once whatever it is doing is over.

@@ -256,8 +256,15 @@ private:
     // The note as last shown whole, its text left out.
     std::optional<Note> m_shownBesidesText;
     int m_fullShowings = 0;
-    // The note's link titles that name a note, when last asked.
-    QStringList m_linkTargets;
+    // Where the note's links lead, when last asked: the notes they name,
+    // and the note's own title, for a link to itself. None since another
+    // note was opened.
+    struct LinkTargets
+    {
+        QList<QUuid> notes;
+        QString ownTitle; // as a link names it
+    };
+    std::optional<LinkTargets> m_linkTargets;
     // The default title last written out, and the creation time it is for:
     // each keystroke asks for it again.
     QDateTime m_defaultTitleFor;

@@ -532,6 +532,13 @@ bool NoteIndexes::linksReady() const
     return m_links.has_value();
 }
 
+std::optional<QStringList> NoteIndexes::linkKeysOf(const QUuid &id) const
+{
+    if (!linksReady())
+        return std::nullopt;
+    return m_links->keysOf.value(id);
+}
+
 bool NoteIndexes::prepareLinks(std::function<void()> done) const
 {
     if (linksReady())

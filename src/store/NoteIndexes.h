@@ -72,6 +72,9 @@ public:
     const NoteLinks::LinkIndex &links() const;
     // Whether the link index is built, taking in a finished preparation.
     bool linksReady() const;
+    // The title keys a note links to, in order of first appearance, read
+    // from the link index; none while the index is not ready.
+    std::optional<QStringList> linkKeysOf(const QUuid &id) const;
     // Gets the link index ready without holding up this thread: a library
     // of linkPreparationMinimum notes or more is read on worker threads,
     // and done is called on one of them when the index can be taken; a

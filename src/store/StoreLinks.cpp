@@ -53,9 +53,13 @@ QList<Note> Store::outgoingLinks(const QUuid &id) const
     const std::optional<Note> source = note(id);
     if (!source)
         return {};
+    // The link index holds the titles each note links to, kept up to date
+    // edit by edit: a long note's paragraphs are read only while it is not
+    // ready. A title key names the same note as the title.
+    const std::optional<QStringList> keys = m_indexes->linkKeysOf(id);
     QList<Note> targets;
     QSet<QUuid> taken{id};
-    for (const QString &title : source->linkTitles()) {
+    for (const QString &title : keys ? *keys : source->linkTitles()) {
         const std::optional<Note> target = noteTitled(title);
         if (!target || taken.contains(target->id))
             continue;

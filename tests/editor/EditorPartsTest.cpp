@@ -16,10 +16,12 @@
 #include "editor/TagEditor.h"
 #include "richtext/NoteTextView.h"
 #include "richtext/RichEditor.h"
+#include "support/RichTestSupport.h"
 #include "support/Waits.h"
 #include "support/Warnings.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -31,6 +33,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -771,4 +776,42 @@ TEST_F(EditorPartsTest, ScreenshotsInBothPalettes)
         saveShot(&root, QStringLiteral("editor-link-picker-%1.png").arg(name));
         view->controller()->setLinkRequest(std::nullopt);
     }
+}
+
+// A link in the text is drawn as reaching a note or not as the library
+// changes: a note made with its title, the note renamed away, and a link to
+// the note itself as the note's own title changes.
+TEST_F(EditorPartsTest, LinksShowWhetherTheirNoteIsThereAsTheLibraryChanges)
+{
+    Note diary = note(1, QStringLiteral("Diario"), at(9));
+    diary.rich = RichDoc(
+            {RichTest::para({RichTest::link(QStringLiteral("Meta"), QStringLiteral("nota:Meta"))}),
+             RichTest::para(
+                     {RichTest::link(QStringLiteral("Diario"), QStringLiteral("nota:Diario"))})});
+    diary.setBody(diary.rich->plain());
+    store->setNotes({diary, note(2, QStringLiteral("Spesa"), at(8))});
+    QWidget host;
+    EditorView *view = shownIn(host, 1);
+    QTextDocument *text = view->textView()->document();
+    // The link's colour as its paragraph is laid out and drawn: the accent
+    // whole when the note is there, faded when it is not.
+    const auto reaches = [text](int paragraph) {
+        const QTextBlock block = text->findBlockByNumber(paragraph);
+        text->documentLayout()->blockBoundingRect(block);
+        const QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+        return !formats.isEmpty() && formats.first().format.foreground().color().alphaF() > 0.9;
+    };
+    EXPECT_FALSE(reaches(0));
+    EXPECT_TRUE(reaches(1));
+
+    store->update(id(2), true, [](Note &n) { n.title = QStringLiteral("meta"); });
+    ASSERT_EVENTUALLY(reaches(0));
+    EXPECT_TRUE(reaches(1));
+    store->update(id(1), true, [](Note &n) { n.title = QStringLiteral("Giornale"); });
+    ASSERT_EVENTUALLY(!reaches(1));
+    EXPECT_TRUE(reaches(0));
+    store->update(id(2), true, [](Note &n) { n.title = QStringLiteral("Spesa"); });
+    ASSERT_EVENTUALLY(!reaches(0));
+    store->update(id(1), true, [](Note &n) { n.title = QStringLiteral("Diario"); });
+    ASSERT_EVENTUALLY(reaches(1));
 }

@@ -113,6 +113,80 @@ TEST_F(StoreLinks, OutgoingLinksOnceEachAndNeverItself)
     EXPECT_TRUE(store.outgoingLinks(QUuid::createUuid()).isEmpty());
 }
 
+// A rich note's links, asked for before the link index is built and after
+// each edit once it is: paragraphs linking added in its middle and at its
+// end, a link taken out, a target renamed, trashed and a new one written.
+TEST_F(StoreLinks, OutgoingLinksFollowEditsBeforeAndAfterTheIndexIsBuilt)
+{
+    const Note alfa = addText(u"Alfa"_s, {});
+    const Note beta = addText(u"Beta"_s, {});
+    const Note gamma = addText(u"Gamma"_s, {});
+    const Note source = addNote(u"Fonte"_s);
+    const auto linking = [](const QString &title) {
+        return RichTest::para(
+                {RichTest::run(u"vedi "_s), RichTest::link(title, u"nota:"_s + title)});
+    };
+    const auto plain = [](const QString &text) {
+        return RichTest::para({RichTest::run(text)});
+    };
+    const auto write = [&](const QList<RichPara> &paras) {
+        store.update(source.id, false, [&](Note &n) {
+            n.rich = RichDoc(paras);
+            n.setBody(n.rich->plain());
+        });
+    };
+    QList<RichPara> paras;
+    for (int i = 0; i < 200; ++i)
+        paras.append(i == 50 ? linking(u"beta"_s) : plain(u"riga %1"_s.arg(i)));
+    write(paras);
+    // Before the index is built the note itself is read.
+    ASSERT_FALSE(store.linksReady());
+    EXPECT_EQ(ids(store.outgoingLinks(source.id)), QList<QUuid>({beta.id}));
+    store.prepareLinks(); // a small library is indexed at once
+    ASSERT_TRUE(store.linksReady());
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> edit;
+        QList<QUuid> expected;
+    };
+    const Step steps[] = {
+            {"indexed, unchanged", [] {}, {beta.id}},
+            {"a link at the start",
+             [&] {
+                 paras.prepend(linking(u" ALFA "_s));
+                 write(paras);
+             },
+             {alfa.id, beta.id}},
+            {"a link at the end, and Beta again",
+             [&] {
+                 paras.append(linking(u"Gamma"_s));
+                 paras.append(linking(u"Beta"_s));
+                 write(paras);
+             },
+             {alfa.id, beta.id, gamma.id}},
+            {"the first Beta taken out",
+             [&] {
+                 paras[51] = plain(u"niente"_s);
+                 write(paras);
+             },
+             {alfa.id, gamma.id, beta.id}},
+            {"Gamma renamed",
+             [&] { store.update(gamma.id, false, [](Note &n) { n.title = u"Delta"_s; }); },
+             {alfa.id, beta.id}},
+            {"Alfa trashed", [&] { store.deleteNote(alfa.id); }, {beta.id}},
+            {"a note named as the link",
+             [&] { store.update(beta.id, false, [](Note &n) { n.title = u"Gamma"_s; }); },
+             {beta.id}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        EXPECT_EQ(ids(store.outgoingLinks(source.id)), step.expected);
+    }
+}
+
 TEST_F(StoreLinks, TheIndexFollowsEditsOfTheNotes)
 {
     const Note target = addText(u"Meta"_s, {});
