@@ -147,6 +147,10 @@ struct Note
     void append(const QString &markdown);
 
     bool operator==(const Note &other) const;
+    // Whether the two differ at most in their texts (title, body, document)
+    // and the time they last changed: in nothing that files, marks or counts
+    // the note.
+    bool sameBesidesTexts(const Note &other) const;
 
 private:
     struct Rare

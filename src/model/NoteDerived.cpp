@@ -463,3 +463,10 @@ bool Note::operator==(const Note &other) const
            // Equal documents are equal bodies for notes whose body they are.
            && ((bodyFollowsRich() && other.bodyFollowsRich()) || sameBody(other));
 }
+
+bool Note::sameBesidesTexts(const Note &other) const
+{
+    return id == other.id && folderID == other.folderID && tags == other.tags
+           && pinned == other.pinned && createdAt == other.createdAt && sectionID == other.sectionID
+           && m_rare == other.m_rare;
+}

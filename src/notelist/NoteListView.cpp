@@ -181,10 +181,17 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
          {&Store::multiSelectionChanged, &Store::selectedNoteIDChanged, &Store::splitOpenChanged,
           &Store::splitItemChanged, &Store::primaryItemChanged, &Store::activePaneChanged})
         connect(&store, signal, this, &NoteListView::refreshMarks);
-    for (const auto signal :
-         {&Store::searchTextChanged, &Store::noteFilterChanged, &Store::foldersChanged,
-          &Store::sectionsChanged, &Store::notesChanged})
+    for (const auto signal : {&Store::searchTextChanged, &Store::noteFilterChanged,
+                              &Store::foldersChanged, &Store::sectionsChanged})
         connect(&store, signal, this, &NoteListView::refresh);
+    // A typed key changes a note's texts alone: the header, the chips and the
+    // empty state stand as they were unless the list grew or shrank. The
+    // model, made first, has already taken the change in.
+    connect(&store, &Store::notesUpdated, this, [this](const NotesChange &change) {
+        if (!change.textsOnly || m_model->noteIDs().size() != m_shownCount
+            || m_model->hasSubfolders() != m_shownSubfolders)
+            refresh();
+    });
     // The window's search field, once it has the focus, shows the chips.
     m_focusWatch =
             connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
@@ -243,6 +250,8 @@ void NoteListView::refresh()
     m_refreshBehind = false;
     const Palette palette = PaletteEnvironment::of(this);
     const int count = int(m_model->noteIDs().size());
+    m_shownCount = count;
+    m_shownSubfolders = m_model->hasSubfolders();
     const std::optional<SidebarItem> scope = m_store.sidebarSelection();
     const bool isRecent = scope && scope->kind == SidebarItem::Kind::Recent;
     const bool isUnfiled = scope && scope->kind == SidebarItem::Kind::Unfiled;

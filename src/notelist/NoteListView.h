@@ -156,6 +156,8 @@ private:
     bool m_showFilters = false;
     bool m_searching = false;
     bool m_refreshBehind = false; // refreshed while hidden: done again when shown
+    qsizetype m_shownCount = -1; // the listed notes when last refreshed
+    bool m_shownSubfolders = false;
     // The application's focus changes reach this view until its own
     // destructor, not while the widget underneath is torn down.
     QMetaObject::Connection m_focusWatch;

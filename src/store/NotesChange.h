@@ -18,6 +18,12 @@ struct NotesChange
 
     Kind kind = Kind::Reset;
     QList<QUuid> ids; // empty for Reset
+    // For Updated: only the notes' texts changed, and with them the time
+    // they changed (Note::sameBesidesTexts), as a typed key changes them. A
+    // view of what files, marks or counts notes (folders, tags, pins, the
+    // list's header) stands as it was; one that shows or orders by the texts
+    // or that time does not.
+    bool textsOnly = false;
 
     // Whether the note of id may be different now.
     bool concerns(const QUuid &id) const { return kind == Kind::Reset || ids.contains(id); }

@@ -169,7 +169,7 @@ void Store::changeNoteAt(qsizetype position, bool touch, const std::function<voi
         m_persistence->stampChanged(note.id);
     m_indexes->changed(position, before);
     m_listQuery->changed(position, before);
-    notesAssigned({NotesChange::Kind::Updated, {before.id}});
+    notesAssigned({NotesChange::Kind::Updated, {before.id}, note.sameBesidesTexts(before)});
 }
 
 void Store::appendNote(Note note)

@@ -237,6 +237,60 @@ TEST_F(NoteListViewTest, AnEditOfAListedNoteLaysOutAndPaintsNothingOfTheHeader)
     EXPECT_GT(counter.layouts, 0);
 }
 
+// A typed key changes a note's texts alone: the header lets such a change
+// pass, yet a note the edit brings into a search or takes out of it, or
+// moves in an order of titles or times, shows at once in the list and in
+// its count.
+TEST_F(NoteListViewTest, EditsOfTheTextsReachTheListAndItsCount)
+{
+    const auto type = [this](const QUuid &id, const QString &text) {
+        store->update(id, true, [&text](Note &note) { note.setBody(text); });
+    };
+    const auto title = [this](const QUuid &id) {
+        return view().model()->data(view().model()->index(*view().model()->rowOfNote(id)),
+                                    Qt::DisplayRole);
+    };
+    store->setSearchText(QStringLiteral("zafferano"));
+    ASSERT_TRUE(view().emptyState()->isVisible());
+    ASSERT_EQ(view().header()->subtitleLabel()->text(), QStringLiteral("vuota"));
+
+    const struct
+    {
+        QUuid note;
+        QString body;
+        QList<QUuid> listed;
+        QString subtitle;
+    } steps[] = {
+            {a, QStringLiteral("il testo di alfa con lo zafferano"), {a}, "1 nota"},
+            {b, QStringLiteral("zafferano anche qui"), {b, a}, "2 note"},
+            {a, QStringLiteral("il testo di alfa"), {b}, "1 nota"},
+            {b, QStringLiteral("senza"), {}, "vuota"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.body.toStdString());
+        type(step.note, step.body);
+        EXPECT_EQ(listed(), step.listed);
+        EXPECT_EQ(view().header()->subtitleLabel()->text(), step.subtitle);
+        EXPECT_EQ(view().emptyState()->isVisible(), step.listed.isEmpty());
+    }
+
+    // Every note, newest first: the edited note comes to the top, its card
+    // under its new title.
+    store->setSearchText({});
+    ASSERT_EQ(listed(), (QList<QUuid>{b, a, c, d, e}));
+    clock.advance(60000);
+    store->update(e, true, [](Note &note) { note.title = QStringLiteral("Zeta"); });
+    EXPECT_EQ(listed(), (QList<QUuid>{b, e, a, c, d}));
+    EXPECT_EQ(title(e), QStringLiteral("Zeta"));
+    // By title, a retitled note takes its place among the others.
+    settings.setString(DisplayChoices::noteOrderKey, QStringLiteral("title"));
+    ASSERT_EQ(listed(), (QList<QUuid>{b, a, d, c, e}));
+    store->update(e, true, [](Note &note) { note.title = QStringLiteral("Bravo"); });
+    EXPECT_EQ(listed(), (QList<QUuid>{b, a, e, d, c}));
+    EXPECT_EQ(title(e), QStringLiteral("Bravo"));
+    EXPECT_EQ(view().header()->subtitleLabel()->text(), QStringLiteral("5 note"));
+}
+
 TEST_F(NoteListViewTest, HeaderAndEmptyStateFollowTheScope)
 {
     struct Case

@@ -40,7 +40,7 @@ TEST_F(StoreNotices, NameWhatChanged)
     store.deleteNote(b.id);
     store.setNotes(store.notes());
 
-    const QList<NotesChange> expected{{NotesChange::Kind::Updated, {a.id}},
+    const QList<NotesChange> expected{{NotesChange::Kind::Updated, {a.id}, true},
                                       {NotesChange::Kind::Added, {created}},
                                       {NotesChange::Kind::Removed, {b.id}},
                                       {NotesChange::Kind::Reset, {}}};
@@ -48,6 +48,54 @@ TEST_F(StoreNotices, NameWhatChanged)
     EXPECT_TRUE(notices.first().concerns(a.id));
     EXPECT_FALSE(notices.first().concerns(b.id));
     EXPECT_TRUE(notices.last().concerns(b.id));
+}
+
+// An edit of a note's texts alone says so, so that views of what files,
+// marks or counts the notes can let it pass; any other edit does not.
+TEST_F(StoreNotices, TellWhetherOnlyTheTextsChanged)
+{
+    const Folder folder = addFolder(u"F"_qs);
+    const struct
+    {
+        const char *what;
+        std::function<void(Note &)> edit;
+        bool textsOnly;
+    } cases[] = {
+            {"body", [](Note &note) { note.setBody(u"corpo nuovo"_qs); }, true},
+            {"title", [](Note &note) { note.title = u"Titolo nuovo"_qs; }, true},
+            {"document",
+             [](Note &note) { note.setRich(RichDoc::fromMarkdown(u"riga\n\n**riga**"_qs)); }, true},
+            {"title and folder",
+             [&](Note &note) {
+                 note.title = u"Altro"_qs;
+                 note.folderID = folder.id;
+             },
+             false},
+            {"pin", [](Note &note) { note.pinned = true; }, false},
+            {"section", [](Note &note) { note.sectionID = QUuid::createUuid(); }, false},
+            {"tags", [](Note &note) { note.tags = {u"idee"_qs}; }, false},
+            {"attachment",
+             [](Note &note) {
+                 Attachment attachment;
+                 attachment.name = u"a.pdf"_qs;
+                 note.addAttachment(attachment);
+             },
+             false},
+            {"paper", [](Note &note) { note.setPaper(u"notepad"_qs); }, false},
+            {"journal day", [](Note &note) { note.setJournalDay(u"2026-12-17"_qs); }, false},
+            {"mood", [](Note &note) { note.setMood(3); }, false},
+    };
+    for (const auto &edit : cases) {
+        const Note target = addNote(u"Nota"_qs);
+        notices.clear();
+        recordNotices();
+        store.update(target.id, true, edit.edit);
+        QObject::disconnect(&store, &Store::notesUpdated, &store, nullptr);
+        ASSERT_EQ(notices.size(), 1) << edit.what;
+        EXPECT_EQ(notices.first().kind, NotesChange::Kind::Updated) << edit.what;
+        EXPECT_EQ(notices.first().ids, QList<QUuid>{target.id}) << edit.what;
+        EXPECT_EQ(notices.first().textsOnly, edit.textsOnly) << edit.what;
+    }
 }
 
 TEST_F(StoreNotices, AViewNotifiedOfOneNoteReadsItsNewState)
