@@ -170,7 +170,11 @@ std::optional<QString> originalIn(const QString &folder, const QString &name)
 
 bool isCopyOf(const QString &name, const QString &original)
 {
-    if (name == original)
+    // Every tool's copy begins with the original's name up to its extension:
+    // any other name, such as each temporary file a save writes beside the
+    // library, is told apart without a pattern.
+    const QString extension = extensionOf(original);
+    if (name == original || !name.startsWith(QStringView(original).chopped(extension.size())))
         return false;
     return originalOf(name) == original || isWindowsOneDriveCopy(name, original);
 }

@@ -112,6 +112,12 @@ TEST(SyncConflictNames, OrdinaryNamesAreNeverConflictCopies)
     EXPECT_FALSE(SyncConflictNames::isCopyOf(u"library-illeggibile-1766000000.json"_qs,
                                              u"library.json"_qs));
     EXPECT_FALSE(SyncConflictNames::isCopyOf(u"library-anna-pc.json"_qs, u"library.json"_qs));
+    // Copies of other files, and the files a save writes beside the library.
+    for (const QString &name :
+         {u"pdfs.sync-conflict-20261217-130404-EE2QI2H.json"_qs,
+          u"Library.sync-conflict-20261217-130404-EE2QI2H.json"_qs,
+          u"libr (conflicted copy 2026-12-17 123456).json"_qs, u".plumora-abc123.tmp"_qs})
+        EXPECT_FALSE(SyncConflictNames::isCopyOf(name, u"library.json"_qs)) << name.toStdString();
 }
 
 TEST(SyncConflictNames, AWindowsOneDriveCopyCountsBesideItsOriginalOnly)
