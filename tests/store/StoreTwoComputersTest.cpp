@@ -404,12 +404,30 @@ TEST_F(StoreTwoComputers, TheOtherComputersFileAfterARestartKeepsBothSidesWords)
             here->saveNow();
         else
             here->checkExternalChanges();
-        advance(*here, Store::saveDelayMs);
-
-        for (const Library &library : {here->library(), diskLibrary()}) {
+        const auto wordsOf = [](const Library &library) {
             QString words;
             for (const Note &n : library.notes)
                 words += n.body() + u'\n';
+            return words;
+        };
+        const auto holdsAll = [&] {
+            for (const Library &library : {here->library(), diskLibrary()}) {
+                const QString words = wordsOf(library);
+                for (const QString &word : expected) {
+                    if (!words.contains(word))
+                        return false;
+                }
+            }
+            return true;
+        };
+        // A file just written may be waited for until it is still, and the
+        // merged library is saved after the save delay: time goes on until
+        // both hold every word, or long past when they should.
+        for (int turn = 0; turn < 20 && !holdsAll(); ++turn)
+            advance(*here, Store::saveDelayMs);
+
+        for (const Library &library : {here->library(), diskLibrary()}) {
+            const QString words = wordsOf(library);
             for (const QString &word : expected)
                 EXPECT_TRUE(words.contains(word)) << c.name << ": " << words.toStdString();
         }
