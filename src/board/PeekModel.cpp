@@ -158,6 +158,13 @@ void PeekRows::insert(const Row &row)
     }
 }
 
+std::vector<PeekRows::Row> PeekRows::emptied() &&
+{
+    m_rows.clear();
+    m_ordered = 0;
+    return std::move(m_rows);
+}
+
 PeekRows rows(const Store &store, const PeekSource &source, const QString &query,
               const NoteFilter &filter, const QDateTime &now)
 {
@@ -166,11 +173,22 @@ PeekRows rows(const Store &store, const PeekSource &source, const QString &query
 
 std::optional<PeekRows> rowsWithin(const Store &store, const PeekSource &source,
                                    const QString &query, const NoteFilter &filter,
-                                   const QDateTime &now, std::chrono::nanoseconds budget)
+                                   const QDateTime &now, std::chrono::nanoseconds budget,
+                                   PeekRows *room)
 {
     const PeekListing listing(store, source, query, filter, now);
     const QString &trimmed = listing.query();
+    // The store's search index answers the query, narrowing its last answer
+    // as the query grows.
+    std::optional<QList<qsizetype>> hits;
+    if (!isRecent(source) && !trimmed.isEmpty()) {
+        hits = store.searchPositionsWithin(trimmed, budget);
+        if (!hits)
+            return std::nullopt;
+    }
     std::vector<PeekRows::Row> found;
+    if (room)
+        found = std::exchange(*room, {}).emptied();
     const auto take = [&](const Note &note, qsizetype at) {
         if (const std::optional<PeekRows::Row> row = listing.row(note, at))
             found.push_back(*row);
@@ -182,15 +200,10 @@ std::optional<PeekRows> rowsWithin(const Store &store, const PeekSource &source,
             if (trimmed.isEmpty() || NoteSearch::matches(recent.at(at), trimmed))
                 take(recent.at(at), at);
         }
-    } else if (!trimmed.isEmpty()) {
-        // The store's search index answers the query, narrowing its last
-        // answer as the query grows.
+    } else if (hits) {
         const QList<Note> &all = store.notes();
-        const std::optional<QList<qsizetype>> hits = store.searchPositionsWithin(trimmed, budget);
-        if (!hits)
-            return std::nullopt;
         found.reserve(size_t(hits->size()));
-        for (const qsizetype at : *hits)
+        for (const qsizetype at : std::as_const(*hits))
             take(all.at(at), at);
     } else {
         const QList<Note> &all = store.notes();

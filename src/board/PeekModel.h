@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Store;
@@ -52,6 +53,10 @@ public:
     void remove(const QUuid &id);
     // Adds a row, in order when it comes before a row put in order.
     void insert(const Row &row);
+    // Gives the rows' memory up, emptied, for other rows to be made in: a
+    // list of many notes made again at each typed key then takes no fresh
+    // memory, which the system hands out page by page.
+    std::vector<Row> emptied() &&;
 
 private:
     std::vector<Row> m_rows;
@@ -73,10 +78,12 @@ PeekRows rows(const Store &store, const PeekSource &source, const QString &query
               const NoteFilter &filter = {}, const QDateTime &now = {});
 // The same rows, but a search through many notes is made on worker threads
 // (Store::searchPositionsWithin): nullopt until a later call with the same
-// query finds it done.
+// query finds it done. Given room, rows no longer needed, the answer is
+// made in their memory and they are left empty.
 std::optional<PeekRows> rowsWithin(const Store &store, const PeekSource &source,
                                    const QString &query, const NoteFilter &filter,
-                                   const QDateTime &now, std::chrono::nanoseconds budget);
+                                   const QDateTime &now, std::chrono::nanoseconds budget,
+                                   PeekRows *room = nullptr);
 // Brings rows made by rows() up to date with the notes of ids, changed in
 // place or added at the end, looking at those notes only. False for the
 // recent notes, which follow the viewing: they are made anew.

@@ -137,7 +137,8 @@ void PeekNotesModel::setRows(BoardPeek::PeekRows rows)
     bool sameRows = kept == m_notes.size();
     for (qsizetype i = 0; sameRows && i < kept; ++i)
         sameRows = rows.at(i).id == m_notes.at(i).id;
-    m_rows = std::move(rows);
+    if (BoardPeek::PeekRows replaced = std::exchange(m_rows, std::move(rows)); !replaced.isEmpty())
+        m_replaced = std::move(replaced);
     if (sameRows) {
         QList<Note> fresh = notesOf(0, kept);
         for (qsizetype i = 0; i < kept; ++i) {

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class Store;
 
@@ -41,6 +42,8 @@ public:
     // in the same order, as many are kept and only the changed ones are
     // told; else the model starts anew with the first page.
     void setRows(BoardPeek::PeekRows rows);
+    // The rows replaced last, for the next rows to be made in their memory.
+    BoardPeek::PeekRows *replacedRows() { return &m_replaced; }
     // Brings the rows up to date with the notes of ids, looking at those
     // notes only; false when the rows must be made anew.
     bool updateRows(const PeekSource &source, const QList<QUuid> &ids, const QString &query,
@@ -57,6 +60,7 @@ private:
 
     const Store &m_store;
     BoardPeek::PeekRows m_rows;
+    BoardPeek::PeekRows m_replaced;
     QList<Note> m_notes;
 };
 

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -268,4 +270,104 @@ TEST(PeekPreviewLinesTest, KeepsTheCountsOfBothWidthsUntilTheTextChanges)
     EXPECT_EQ(measureAt(310), 1);
     EXPECT_EQ(measureAt(296), 2);
     EXPECT_EQ(measures, 6);
+}
+
+// Typing in the list's search makes the rows again at each key, in the
+// memory of the rows replaced before: they list the same notes in the same
+// order as rows made anew, with the library changed between keys.
+TEST_F(PeekPagingFixture, RowsMadeInTheMemoryOfReplacedRowsListTheSameNotes)
+{
+    NoteFilter pinnedOnly;
+    pinnedOnly.pinned = true;
+    const PeekSource pinned = PeekSource::list(SidebarItem::pinned());
+    // The panel's order worked out plainly for any source and filter.
+    const auto reference = [&](const PeekSource &source, const QString &query,
+                               const NoteFilter &filter) {
+        QList<Note> listed;
+        for (const Note &note : store->notes()) {
+            if ((source == pinned && !note.pinned)
+                || (!query.isEmpty() && !NoteSearch::matches(note, query))
+                || (filter.isActive() && !filter.passes(note, clock.now())))
+                continue;
+            listed.append(note);
+        }
+        std::stable_sort(listed.begin(), listed.end(), [](const Note &a, const Note &b) {
+            if (a.pinned != b.pinned)
+                return a.pinned;
+            return a.updatedAt > b.updatedAt;
+        });
+        return idsOf(listed);
+    };
+    struct Key
+    {
+        PeekSource source;
+        QString query;
+        NoteFilter filter;
+        std::function<void()> change;
+    };
+    const QList<Key> keys = {
+            {all, QStringLiteral("t"), {}, {}},
+            {all, QStringLiteral("testo"), {}, {}},
+            {all,
+             QStringLiteral("testo 1"),
+             {},
+             [&] {
+                 clock.advance(1000);
+                 store->update(fixture::id(1013), true,
+                               [](Note &note) { note.setBody(QStringLiteral("altro")); });
+                 store->update(fixture::id(1200), true, [](Note &note) {
+                     note.setBody(QStringLiteral("testo 1 di nuovo"));
+                     note.pinned = false;
+                 });
+             }},
+            {all, QStringLiteral("testo 1"), pinnedOnly, {}},
+            {pinned,
+             QStringLiteral("testo"),
+             {},
+             [&] {
+                 store->deleteNote(fixture::id(1010));
+             }},
+            {pinned, QString(), {}, {}},
+            {all,
+             QStringLiteral("nota 3"),
+             {},
+             [&] {
+                 clock.advance(1000);
+                 ASSERT_TRUE(store->duplicateNote(fixture::id(1031)));
+             }},
+            {all, QString(), {}, {}},
+    };
+
+    PeekNotesModel model(*store);
+    model.setRows(BoardPeek::rows(*store, all));
+    model.setRows(BoardPeek::rows(*store, all));
+    for (const Key &key : keys) {
+        SCOPED_TRACE(key.query.toStdString());
+        if (key.change)
+            key.change();
+        BoardPeek::PeekRows *room = model.replacedRows();
+        ASSERT_FALSE(room->isEmpty());
+        const qsizetype roomSize = room->size();
+        room->orderFirst(1);
+        const BoardPeek::PeekRows::Row *memory = &room->at(0);
+
+        std::optional<BoardPeek::PeekRows> made =
+                BoardPeek::rowsWithin(*store, key.source, key.query, key.filter, clock.now(),
+                                      std::chrono::nanoseconds::max(), room);
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(room->isEmpty());
+        made->orderFirst(1);
+        // Rows as many as the room held fit in its memory.
+        if (!made->isEmpty() && made->size() <= roomSize) {
+            EXPECT_EQ(&made->at(0), memory);
+        }
+
+        model.setRows(std::move(*made));
+        fetchAll(model);
+        const QList<QUuid> expected = reference(key.source, key.query, key.filter);
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(idsOf(model.notes()), expected);
+        EXPECT_EQ(idsOf(BoardPeek::notes(*store, key.source, key.query, key.filter, clock.now())),
+                  expected);
+    }
 }
