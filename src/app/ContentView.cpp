@@ -173,7 +173,15 @@ void ContentView::buildNextPage()
 {
     for (HomeMode mode : homeModes.all()) {
         if (!builtPage(mode)) {
-            page(mode);
+            // The note list reads the store's list as it is built: over a
+            // large library that list is a pass over every note, made in a
+            // turn of its own. A list the store does not keep (one that
+            // moves with time) is not asked twice.
+            if (mode == HomeMode::Notes && !m_noteListAsked && !m_store.noteListKept()) {
+                m_store.filteredNoteIDs();
+                m_noteListAsked = true;
+            } else
+                page(mode);
             m_pageBuilder->start(sparePageGapMs);
             return;
         }

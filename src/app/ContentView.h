@@ -102,6 +102,8 @@ private:
     QWidget *m_sidebar;
     QStackedWidget *m_pages;
     QWidget *m_noteList = nullptr;
+    // The store's note list was asked for in a turn before the notes page.
+    bool m_noteListAsked = false;
     QWidget *m_rule = nullptr;
     int m_chosenListWidth = noteListWidth;
     QStackedWidget *m_notesDetail = nullptr;

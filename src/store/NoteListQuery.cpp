@@ -14,7 +14,7 @@ NoteListQuery::NoteListQuery(const QList<Note> &notes, NoteIndexes &indexes)
 QList<QUuid> NoteListQuery::ids(const Query &query, const SectionFolders &sectionFolders,
                                 const QDateTime &now)
 {
-    if (m_query == query && query.filter.period == NoteFilter::Period::Any) {
+    if (holds(query)) {
         settle();
         return m_ids;
     }
@@ -26,6 +26,11 @@ QList<QUuid> NoteListQuery::ids(const Query &query, const SectionFolders &sectio
     m_now = now;
     build(now);
     return m_ids;
+}
+
+bool NoteListQuery::holds(const Query &query) const
+{
+    return m_query == query && query.filter.period == NoteFilter::Period::Any;
 }
 
 void NoteListQuery::build(const QDateTime &now)

@@ -40,6 +40,8 @@ public:
     // time (a period filter) is not kept. The recent scope is the caller's.
     QList<QUuid> ids(const Query &query, const SectionFolders &sectionFolders,
                      const QDateTime &now);
+    // Whether ids() answers the query from the list it keeps.
+    bool holds(const Query &query) const;
 
     // ----- Keeping up with the notes -----
     void reset();

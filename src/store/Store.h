@@ -395,6 +395,9 @@ public:
     // The same list as ids, kept between calls and brought up to date by
     // one-note changes: what a list view reads on every change.
     QList<QUuid> filteredNoteIDs() const;
+    // Whether filteredNoteIDs() answers from the list it keeps; if not, its
+    // next call builds the list, a pass over every note.
+    bool noteListKept() const;
     // The board's search: every live note matching query and filter, latest first.
     QList<Note> search(const QString &query, const NoteFilter &filter) const;
     // Where in notes() the notes stand whose title, body or tags contain the

@@ -36,6 +36,14 @@ NoteSearch::SearchPage firstHitsByUpdate(const QList<Note> &notes, const QList<q
     return page;
 }
 
+// The list query of a scope other than the recent notes.
+NoteListQuery::Query listQuery(const SidebarItem &scope, const QString &searchText,
+                               const NoteFilter &filter, const Settings &settings)
+{
+    return {scope, NoteSearch::trimmedQuery(searchText), filter,
+            NoteSearch::orderFromRaw(settings.stringValue(noteOrderKey))};
+}
+
 } // namespace
 
 void Store::setNoteFilter(const NoteFilter &filter)
@@ -55,16 +63,21 @@ QList<QUuid> Store::filteredNoteIDs() const
             ids.append(note.id);
         return ids;
     }
-    const NoteListQuery::Query query{
-            scope, NoteSearch::trimmedQuery(m_searchText), m_noteFilter,
-            NoteSearch::orderFromRaw(m_settings.stringValue(noteOrderKey))};
     const auto sectionFolders = [this](const QUuid &sectionID) {
         QSet<QUuid> ids;
         for (const Folder &folder : foldersInSection(sectionID))
             ids.insert(folder.id);
         return ids;
     };
-    return m_listQuery->ids(query, sectionFolders, m_clock.now());
+    return m_listQuery->ids(listQuery(scope, m_searchText, m_noteFilter, m_settings),
+                            sectionFolders, m_clock.now());
+}
+
+bool Store::noteListKept() const
+{
+    const SidebarItem scope = m_sidebarSelection.value_or(SidebarItem::all());
+    return scope.kind == SidebarItem::Kind::Recent
+           || m_listQuery->holds(listQuery(scope, m_searchText, m_noteFilter, m_settings));
 }
 
 QList<Note> Store::filteredNotes() const

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include <utility>
+
 using namespace fixture;
 
 namespace {
@@ -339,6 +341,38 @@ TEST_F(MainWindowTest, OnlyTheFirstPageIsBuiltAtOnceAndTheOthersFollowOnTheirOwn
     // Each page once, the shown one still in front.
     EXPECT_EQ(builtPages().count(QStringLiteral("HomepageView")), 1);
     EXPECT_EQ(content()->currentPage(), content()->page(navigation->homeMode()));
+}
+
+// Built ahead while the board shows, the notes page finds the store's note
+// list made in a turn before its own: its list, read as it is built, then
+// costs no pass over the notes.
+TEST_F(MainWindowTest, TheNotesPageBuiltAheadFindsTheStoresListMade)
+{
+    QList<bool> listKept;
+    services.views.noteList = [&](QWidget *parent) {
+        listKept.append(store->noteListKept());
+        return new QWidget(parent);
+    };
+    delete std::exchange(window, nullptr);
+    commands.reset();
+    setMode("home");
+    navigation = std::make_unique<Navigation>(*store, settings, services);
+    commands = std::make_unique<MenuCommands>(*navigation, settings);
+    window = new MainWindow(*navigation, *commands);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_EQ(navigation->homeMode(), HomeMode::Home);
+
+    QSignalSpy painted(window, &MainWindow::firstPainted);
+    window->show();
+    ASSERT_TRUE(painted.count() == 1 || painted.wait());
+    EXPECT_TRUE(listKept.isEmpty());
+    EXPECT_FALSE(store->noteListKept()) << "nothing else asked for the list";
+    ASSERT_EVENTUALLY(!listKept.isEmpty());
+    EXPECT_EQ(listKept, QList<bool>{true});
+
+    navigation->setHomeMode(HomeMode::Notes);
+    EXPECT_EQ(content()->currentPage(), content()->page(HomeMode::Notes));
+    EXPECT_EQ(listKept.size(), 1) << "the page is built once";
 }
 
 TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)

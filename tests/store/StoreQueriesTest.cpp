@@ -287,6 +287,48 @@ TEST_F(StoreQueries, DeepCountsMatchACountOverEveryNoteAfterEachChange)
     EXPECT_EQ(store.noteCountDeep(top.id), 1);
 }
 
+// Whether the list is kept, so that reading it costs no pass over the notes:
+// from its first reading until what it answers changes; never for a period
+// filter, whose answer moves with time; always for the few recent notes.
+TEST_F(StoreQueries, TheListIsKeptFromItsFirstReadingUntilItsQueryChanges)
+{
+    const Note a = addNote(u"Alfa"_s);
+    addNote(u"Beta"_s);
+    EXPECT_FALSE(store.noteListKept()) << "never read";
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        bool keptAfterChange;
+        bool keptAfterReading;
+    };
+    NoteFilter period;
+    period.period = NoteFilter::Period::Week;
+    const QList<Step> steps{
+            {"first reading", [] {}, false, true},
+            {"a note edited", [&] { edit(a.id, [](Note &n) { n.title = u"Alfa nuova"_s; }); }, true,
+             true},
+            {"search", [&] { store.setSearchText(u"alfa"_s); }, false, true},
+            {"order", [&] { settings.setString(u"noteOrder"_s, u"title"_s); }, false, true},
+            {"scope", [&] { store.setSidebarSelection(SidebarItem::pinned()); }, false, true},
+            {"period filter", [&] { store.setNoteFilter(period); }, false, false},
+            {"recent notes", [&] { store.setSidebarSelection(SidebarItem::recent()); }, true, true},
+            {"no filter",
+             [&] {
+                 store.setSidebarSelection(SidebarItem::all());
+                 store.setNoteFilter({});
+             },
+             false, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(store.noteListKept(), step.keptAfterChange);
+        store.filteredNoteIDs();
+        EXPECT_EQ(store.noteListKept(), step.keptAfterReading);
+    }
+}
+
 TEST_F(StoreQueries, RenamingAFolderKeepsTheListButMovingOneRebuildsIt)
 {
     const Notebook section = addSection(u"Lavoro"_s);
