@@ -47,13 +47,6 @@ NoteTextCoordinator::NoteTextCoordinator(NoteTextView *view)
     m_loadTimer->setInterval(0);
     connect(m_loadTimer, &QTimer::timeout, this,
             [this] { loadSome(std::chrono::milliseconds(4)); });
-    m_readerTimer = new QTimer(this);
-    m_readerTimer->setSingleShot(true);
-    m_readerTimer->setInterval(0);
-    connect(m_readerTimer, &QTimer::timeout, this, [this] {
-        if (!m_reader.prepareOwnCopy(std::chrono::milliseconds(2)))
-            m_readerTimer->start();
-    });
     m_undoPause = new QTimer(this);
     m_undoPause->setSingleShot(true);
     m_undoPause->setInterval(undoPause);
@@ -164,8 +157,6 @@ void NoteTextCoordinator::publish()
     if (changed) {
         m_bound = doc;
         Q_EMIT docEdited(doc);
-        // The version handed out may be held elsewhere from now on.
-        m_readerTimer->start();
     }
     if (m_parent.controller)
         m_parent.controller->noteEdit();

@@ -102,8 +102,6 @@ public:
     void finishLoading() const;
     // Whether part of the note is still to be written into the text.
     bool loading() const { return m_loading.has_value(); }
-    // What reads the text back into paragraphs.
-    const ParagraphReader &reader() const { return m_reader; }
 
     // The text view's caret and selection; a caret at 0 without a text view.
     QTextCursor selection() const;
@@ -243,8 +241,6 @@ private:
     std::optional<RichDoc> m_lastDoc;
     // The paragraphs read from the blocks, read again only where they changed.
     mutable ParagraphReader m_reader;
-    // Readies the reader for the next key between keys.
-    QTimer *m_readerTimer = nullptr;
     DirectionHint m_direction;
     std::optional<EditorStyle> m_lastStyle;
     bool m_busy = false;

@@ -211,9 +211,6 @@ void NoteTextCoordinator::loaded(const RichDoc &doc)
     else
         m_reader.take(doc);
     m_boundVersion = m_reader.version();
-    // The paragraphs taken are the note's own: the reader copies them
-    // between keys, so the first key writes into a copy made before.
-    m_readerTimer->start();
 }
 
 void NoteTextCoordinator::placeTables(bool writtenTables)

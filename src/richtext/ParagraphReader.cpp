@@ -2,7 +2,6 @@
 
 #include "richtext/RichText.h"
 
-#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -40,7 +39,6 @@ void ParagraphReader::reset()
     m_lastChanged = -1;
     m_parasOwn = false;
     m_countChanged = false;
-    m_spare = {};
 }
 
 void ParagraphReader::take(const RichDoc &doc)
@@ -191,8 +189,7 @@ void ParagraphReader::makeParagraphsOwn()
     // may read its ends from here.
     SharedParagraphEnds::forget(this);
     const qsizetype shorter = std::min(m_previous.size(), m_paras.size());
-    switch (nextWriting()) {
-    case Writing::IntoPrevious: {
+    if (!m_previous.isEmpty() && m_previous.isDetached() && m_ends.head <= shorter) {
         // Only this reader holds it: it takes the paragraphs changed since,
         // and becomes the one written.
         const qsizetype head = m_ends.head;
@@ -209,54 +206,10 @@ void ParagraphReader::makeParagraphsOwn()
         for (qsizetype i = kept; i < now; ++i)
             m_previous[head + i] = m_paras.at(head + i);
         std::swap(m_previous, m_paras);
-        break;
-    }
-    case Writing::IntoSpare:
-        m_previous = std::exchange(m_paras, std::move(m_spare));
-        break;
-    case Writing::IntoCopy:
+    } else {
         m_previous = m_paras;
         m_paras.detach();
-        break;
     }
-    m_spare = {};
     m_ends = {untouched, untouched};
     m_parasOwn = true;
-}
-
-ParagraphReader::Writing ParagraphReader::nextWriting() const
-{
-    if (!m_previous.isEmpty() && m_previous.isDetached()
-        && m_ends.head <= std::min(m_previous.size(), m_paras.size()))
-        return Writing::IntoPrevious;
-    if (!m_paras.isEmpty() && m_spare.size() == m_paras.size())
-        return Writing::IntoSpare;
-    return Writing::IntoCopy;
-}
-
-bool ParagraphReader::needsOwnCopy() const
-{
-    // Paragraphs not read yet, or written into already, need none.
-    return m_valid && !m_parasOwn && !m_paras.isEmpty() && nextWriting() == Writing::IntoCopy;
-}
-
-bool ParagraphReader::prepareOwnCopy(std::chrono::milliseconds budget)
-{
-    if (!needsOwnCopy()) {
-        if (m_parasOwn || nextWriting() == Writing::IntoPrevious)
-            m_spare = {}; // not needed now
-        return true;
-    }
-    QElapsedTimer spent;
-    spent.start();
-    m_spare.reserve(m_paras.size());
-    // Copying a paragraph only shares its runs: the clock is read every
-    // few hundred, and each call copies that many at least.
-    constexpr qsizetype step = 256;
-    do {
-        const qsizetype to = std::min(m_spare.size() + step, m_paras.size());
-        for (qsizetype p = m_spare.size(); p < to; ++p)
-            m_spare.append(m_paras.at(p));
-    } while (m_spare.size() < m_paras.size() && spent.elapsed() < budget.count());
-    return !needsOwnCopy();
 }

@@ -4,7 +4,6 @@
 
 #include <QList>
 
-#include <chrono>
 #include <optional>
 
 class QTextDocument;
@@ -23,9 +22,7 @@ class QTextDocument;
 // let it go, the next reading is written into it, bringing it up to date by
 // the part that changed since rather than copying the whole list, and the
 // edit's ends are known to SharedParagraphEnds without reading the
-// paragraphs. When that version is still held elsewhere, as the one a note
-// was loaded from is, the reader prepares a copy of the paragraphs of its own
-// between keys, a part at a time, for the next change to write into.
+// paragraphs.
 class ParagraphReader
 {
 public:
@@ -56,13 +53,6 @@ public:
     // Counts the readings that found the document changed (and every
     // reading afresh): two readings of one version give the same document.
     quint64 version() const { return m_version; }
-    // Whether the next change would copy every paragraph before writing
-    // into them, since no list this reader holds alone is ready for it.
-    bool needsOwnCopy() const;
-    // Copies paragraphs into a list of its own for about the budget, a few
-    // hundred at least; true once nothing is left to copy. A change before
-    // the copy is whole drops it.
-    bool prepareOwnCopy(std::chrono::milliseconds budget);
 
 private:
     void catchUp();
@@ -72,11 +62,6 @@ private:
     // on, into the version handed out before.
     void makeParagraphsOwn();
     void forgetVersions();
-    // What the paragraphs handed out are written into, from the next change
-    // on: the version handed out before, once only this reader holds it; a
-    // copy made before; or a copy made then.
-    enum class Writing { IntoPrevious, IntoSpare, IntoCopy };
-    Writing nextWriting() const;
 
     const QTextDocument &m_document;
     bool m_valid = false;
@@ -95,7 +80,4 @@ private:
     QList<RichPara> m_previous;
     SharedParagraphEnds m_ends;
     bool m_parasOwn = false; // m_paras changed since handed out
-    // A copy of m_paras this reader alone holds, made a part at a time
-    // while they stay as handed out.
-    QList<RichPara> m_spare;
 };

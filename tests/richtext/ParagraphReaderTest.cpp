@@ -7,7 +7,6 @@
 #include "richtext/RichEditor.h"
 #include "richtext/RichText.h"
 #include "support/RichTestSupport.h"
-#include "support/Waits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -377,107 +376,4 @@ TEST_F(ParagraphReaderTest, ADocumentTakenAPartAtATimeReadsAsTheWholeDocument)
             expectReadsWhole(std::string(edit.name) + " after parts " + parts);
         }
     }
-}
-
-namespace {
-
-// A note long enough that its paragraphs are copied in several parts.
-RichDoc longReaderDoc()
-{
-    QList<RichPara> paras;
-    for (int n = 0; n < 40; ++n)
-        paras << readerSampleDoc().paras;
-    return RichDoc(paras);
-}
-
-} // namespace
-
-// The paragraphs taken from a note are still the note's: the reader copies
-// them between keys, so that the first change writes into that copy. A
-// change before the copy is whole, or with none begun, reads alike, and the
-// note taken, the versions handed out and undo stay right.
-TEST_F(ParagraphReaderTest, AChangeWritesIntoACopyMadeBeforeIt)
-{
-    struct Case
-    {
-        const char *name;
-        int parts; // parts copied before the change; -1 for all
-    };
-    const QList<Case> cases{{"copy whole", -1}, {"copy begun", 1}, {"no copy", 0}};
-    for (const Case &c : cases) {
-        const RichDoc stored = longReaderDoc();
-        const QByteArray storedAsTaken = stored.toJson();
-        document.clear();
-        RichText::attributed(stored, EditorStyle(), &document);
-        reader.take(stored);
-        ASSERT_TRUE(reader.needsOwnCopy()) << c.name;
-        const auto copy = [&](int parts) {
-            for (int part = 0; part != parts; ++part) {
-                if (reader.prepareOwnCopy(std::chrono::milliseconds(0)))
-                    return true;
-                if (part > 1000)
-                    return false;
-            }
-            return !reader.needsOwnCopy();
-        };
-        if (c.parts < 0) {
-            ASSERT_TRUE(copy(-1)) << c.name;
-            EXPECT_FALSE(reader.needsOwnCopy()) << c.name;
-        } else {
-            EXPECT_FALSE(copy(c.parts)) << c.name; // more than one part to copy
-            EXPECT_TRUE(reader.needsOwnCopy()) << c.name;
-        }
-
-        QTextCursor cursor(&document);
-        typedIn(300).change(cursor);
-        EXPECT_FALSE(reader.needsOwnCopy()) << c.name; // written into its own list
-        expectReadsWhole(std::string(c.name) + ", first change");
-        const RichDoc handedOut = reader.doc();
-        const QByteArray handedOutAsRead = handedOut.toJson();
-
-        // The version handed out is held, as the note holds it: the next
-        // change needs a copy again, made between the two.
-        EXPECT_TRUE(reader.needsOwnCopy()) << c.name;
-        ASSERT_TRUE(copy(-1)) << c.name;
-        splitAt(2).change(cursor);
-        expectReadsWhole(std::string(c.name) + ", second change");
-        document.undo();
-        expectReadsWhole(std::string(c.name) + ", undone");
-
-        EXPECT_EQ(stored.toJson(), storedAsTaken) << c.name;
-        EXPECT_EQ(handedOut.toJson(), handedOutAsRead) << c.name;
-    }
-}
-
-// A long note shown in a text view: once it is loaded and the window is
-// idle, the reader's copy is ready before the first key; keys typed at once,
-// while it is made, are published whole too, and the note shown stays as
-// it was.
-class LongPublishedReadingTest : public LiveTextView
-{
-protected:
-    RichDoc startDoc() const override { return stored; }
-    const RichDoc stored = [] {
-        QList<RichPara> paras;
-        for (int n = 0; n < 150; ++n)
-            paras << readerSampleDoc().paras;
-        return RichDoc(paras);
-    }();
-};
-
-TEST_F(LongPublishedReadingTest, TheFirstKeyFindsItsCopyReady)
-{
-    const QByteArray storedAsShown = stored.toJson();
-    NoteTextCoordinator *coordinator = view->coordinator();
-    ASSERT_EVENTUALLY(!coordinator->loading() && !coordinator->reader().needsOwnCopy());
-    QTest::keyClick(view, Qt::Key_X);
-    EXPECT_EQ(published, RichText::doc(*view->document()));
-    EXPECT_TRUE(published.plain().startsWith(u"x"_s));
-    // Keys while the next copy is being made.
-    QTest::keyClicks(view, u"yz"_s);
-    QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(published, RichText::doc(*view->document()));
-    EXPECT_TRUE(published.plain().startsWith(u"xyz\n"_s));
-    ASSERT_EVENTUALLY(!coordinator->reader().needsOwnCopy());
-    EXPECT_EQ(stored.toJson(), storedAsShown);
 }
