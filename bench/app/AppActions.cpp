@@ -73,7 +73,8 @@ QMenu *openMenuBarMenu(RunningApp &app, const QString &title)
 {
     auto *bar = app.window()->findChild<QMenuBar *>();
     for (QAction *entry : bar ? bar->actions() : QList<QAction *>()) {
-        if (entry->text() == title) {
+        // The title as it reads, without the mark of its key letter.
+        if (QString(entry->text()).remove(u'&') == title) {
             UserInput::click(bar, bar->actionGeometry(entry).center());
             return UserInput::shownMenu();
         }
