@@ -21,6 +21,12 @@ QString extensionOf(const QString &name)
     return dot > 0 ? name.mid(dot) : QString();
 }
 
+// The name without its extension.
+QStringView stemOf(const QString &name)
+{
+    return QStringView(name).chopped(extensionOf(name).size());
+}
+
 bool isDate(const QString &digits, const QString &format)
 {
     return QDate::fromString(digits, format).isValid();
@@ -127,7 +133,7 @@ bool isWindowsComputerTag(const QString &tag)
 bool isWindowsOneDriveCopy(const QString &name, const QString &original)
 {
     const QString extension = extensionOf(original);
-    const QString stem = original.left(original.size() - extension.size());
+    const QString stem = stemOf(original).toString();
     if (stem.isEmpty() || !name.startsWith(stem + u'-') || !name.endsWith(extension))
         return false;
     const qsizetype tagLength = name.size() - stem.size() - 1 - extension.size();
@@ -170,24 +176,20 @@ std::optional<QString> originalIn(const QString &folder, const QString &name)
 
 bool isCopyOf(const QString &name, const QString &original)
 {
-    // Every tool's copy begins with the original's name up to its extension:
-    // any other name, such as each temporary file a save writes beside the
-    // library, is told apart without a pattern.
-    const QString extension = extensionOf(original);
-    if (name == original || !name.startsWith(QStringView(original).chopped(extension.size())))
+    // Every tool's copy begins with the copied file's name, its extension
+    // aside: any other name, such as each temporary file a save writes beside
+    // the library, is told apart without a pattern.
+    if (name == original || !name.startsWith(stemOf(original)))
         return false;
     return originalOf(name) == original || isWindowsOneDriveCopy(name, original);
 }
 
 QStringList copiesIn(const QString &folder, const QString &original)
 {
-    const QString extension = extensionOf(original);
-    const QString stem = original.left(original.size() - extension.size());
     const QDir dir(folder);
     QList<QFileInfo> found;
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
-        const QString name = info.fileName();
-        if (name.startsWith(stem) && isCopyOf(name, original))
+        if (isCopyOf(info.fileName(), original))
             found.append(info);
     }
     std::sort(found.begin(), found.end(), [](const QFileInfo &a, const QFileInfo &b) {
