@@ -103,10 +103,15 @@ SidebarListView::SidebarListView(Store &store, Settings &settings, Folds &folds,
             qOverload<>(&QWidget::update));
     // The line before a folder is drawn above its row, over the one before.
     connect(m_dropFade, &FolderZoneFade::changed, viewport(), qOverload<>(&QWidget::update));
-    // A changed count rolls on its own line while the list is on screen.
+    // A changed count rolls on its own line while the line is on screen: one
+    // scrolled out of sight, or under a hidden list, takes its number at once,
+    // so a move of notes between a thousand folders rolls the few shown.
     connect(m_model, &SidebarModel::countChanged, this,
             [this](const QString &key, int from, int to) {
-                if (isVisible())
+                if (!isVisible())
+                    return;
+                const std::optional<int> row = m_model->rowOf(key);
+                if (row && visualRect(m_model->index(*row)).intersects(viewport()->rect()))
                     m_countRolls->start(key, from, to);
             });
     connect(m_countRolls, &SidebarCountRolls::stepped, this, [this](const QString &key) {

@@ -373,7 +373,7 @@ void SidebarModel::apply()
                         recounted.append({i, m_entries.at(i).count});
                     m_entries[i] = next.at(i);
                 }
-                m_rowsByKey.clear();
+                // The lines keep their keys and rows: the rows by key stand.
                 if (!m_countsArriving) {
                     for (const auto &[changedRow, before] : std::as_const(recounted))
                         Q_EMIT countChanged(m_entries.at(changedRow).key(), before,

@@ -88,6 +88,41 @@ TEST_F(SidebarCountRollsTest, AHiddenSidebarDoesNotRoll)
     EXPECT_TRUE(rolls().steps().isEmpty());
 }
 
+// Only a line on screen rolls its count: one scrolled out of sight takes its
+// new number at once, as a move of notes between a thousand folders changes
+// lines far below the few shown, and rolls again once scrolled into sight.
+TEST_F(SidebarCountRollsTest, OnlyALineOnScreenRolls)
+{
+    unfold(alfa);
+    unfold(beta);
+    showView();
+    const QString viaggiKey = folderKey(viaggi);
+    const auto lineOf = [&](const QString &key) {
+        return list().visualRect(model().index(rowOf(key)));
+    };
+    // The column as low as the lines above Viaggi's.
+    const int over = lineOf(viaggiKey).top() - list().viewport()->height() + 1;
+    view->resize(260, view->height() + std::min(0, over) - 1);
+    ASSERT_EVENTUALLY(!list().viewport()->rect().intersects(lineOf(viaggiKey)));
+    ASSERT_TRUE(list().viewport()->rect().contains(lineOf(pinnedKey)));
+    const int viaggiCount = model().entry(rowOf(viaggiKey)).count;
+
+    store->moveNote(id(104), viaggi);
+    store->togglePin(id(101));
+    EXPECT_EQ(model().entry(rowOf(viaggiKey)).count, viaggiCount + 1);
+    EXPECT_FALSE(rolls().step(viaggiKey).has_value());
+    EXPECT_TRUE(pinnedStep().has_value());
+    ASSERT_EVENTUALLY(rolls().steps().isEmpty());
+
+    list().scrollTo(model().index(rowOf(viaggiKey)));
+    ASSERT_EVENTUALLY(list().viewport()->rect().contains(lineOf(viaggiKey)));
+    store->moveNote(id(102), viaggi);
+    EXPECT_EQ(model().entry(rowOf(viaggiKey)).count, viaggiCount + 2);
+    const std::optional<RollingText::Step> step = rolls().step(viaggiKey);
+    ASSERT_TRUE(step.has_value());
+    EXPECT_EQ(step->from, QString::number(viaggiCount + 1));
+}
+
 // A folded section shows its count; a note moving into it rolls that count.
 TEST_F(SidebarCountRollsTest, AFoldedSectionsCountRolls)
 {
