@@ -56,14 +56,25 @@ void BoardTally::record(const NotesChange &change)
         return;
     // Kept as told, each note taken once when caught up: the first change
     // since then is kept as the store's own list, shared rather than copied,
-    // so a change of every note costs nothing here. Edits while the board
-    // stays hidden tell the same notes again and again: past twice the
-    // library, each is kept once.
-    if (m_dirty.isEmpty())
+    // so a change of every note costs nothing here.
+    if (m_dirty.isEmpty()) {
         m_dirty = change.ids;
-    else
-        m_dirty.append(change.ids);
-    if (m_dirty.size() > 2 * m_store.notes().size() + 1024)
+        return;
+    }
+    // A change of half the library or more that brings the notes told past
+    // its size, as every note moved again: the next question reads the
+    // library once, which costs no more than catching up on each note told,
+    // and nothing is copied meanwhile.
+    const qsizetype library = m_store.notes().size();
+    if (2 * change.ids.size() >= library && m_dirty.size() + change.ids.size() > library) {
+        m_rebuild = true;
+        m_dirty.clear();
+        return;
+    }
+    // Edits while the board stays hidden tell the same notes again and
+    // again: past twice the library, each is kept once.
+    m_dirty.append(change.ids);
+    if (m_dirty.size() > 2 * library + 1024)
         m_dirty = distinctIds(m_dirty);
 }
 
@@ -113,6 +124,10 @@ void BoardTally::rebuild()
 {
     m_rebuild = false;
     m_dirty.clear();
+    // A list still being read is older than the notes read now.
+    if (m_counting.valid())
+        m_counting.wait();
+    m_counting = {};
     m_counted = Counted::of(m_store.notes());
     m_tagOrder.reset();
     m_notesRead += m_store.notes().size();

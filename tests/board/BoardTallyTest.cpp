@@ -265,6 +265,33 @@ TEST_F(BoardTallyFixture, HiddenBoardReadsNotesToldOfManyTimesOnce)
     expectSameAsAFreshBoard(live);
 }
 
+// Every note moved again and again while the board is away, after the list
+// was replaced: the board reads the library once when it comes back, not the
+// replaced list and then each note told, and answers as a board built afresh.
+TEST_F(BoardTallyFixture, EveryNoteMovedAgainIsReadInOnePass)
+{
+    HomepageView &live = board();
+    live.hide();
+    QList<Note> notes = store->notes();
+    notes.removeLast();
+    store->setNotes(notes);
+    const qsizetype before = live.tally().notesRead();
+    QList<QUuid> ids;
+    for (const Note &note : std::as_const(notes))
+        ids.append(note.id);
+    store->moveNotes(ids, lavoro);
+    store->togglePin(ids.at(2));
+    store->moveNotes(ids.mid(0, ids.size() / 2), ricette);
+    store->moveNotes(ids, casa);
+    store->setPinned(ids.mid(0, 3), true);
+    live.show();
+    live.flush();
+    // The library once, and the latest notes of a few groups.
+    EXPECT_LT(live.tally().notesRead() - before, notes.size() + notes.size() / 2);
+
+    expectSameAsAFreshBoard(live);
+}
+
 TEST_F(BoardTallyFixture, ReplacedListIsReadAgainInOnePass)
 {
     HomepageView &live = board();
