@@ -7,8 +7,10 @@
 #include "store/NotesApart.h"
 #include "store/Store.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 SidebarModel::SidebarModel(Store &store, Settings &settings, Folds &folds, QObject *parent)
@@ -227,13 +229,22 @@ void SidebarModel::settleCounts()
 
 void SidebarModel::countPutOffSlice()
 {
-    // About a millisecond of counting.
+    // A note counts in well under a microsecond while its memory is at hand,
+    // but in tens of them when the system has to bring that memory back, as
+    // after a change of a large library's every note: a slice ends after a
+    // few milliseconds as well as after its number of notes.
     constexpr qsizetype slice = 2000;
-    if (m_putOff.size() - m_putOffCounted <= slice) {
-        countPutOff(); // the last slice
+    constexpr qsizetype step = 100;
+    constexpr qint64 sliceNs = 4'000'000;
+    QElapsedTimer spent;
+    spent.start();
+    const qsizetype end = std::min(m_putOff.size(), m_putOffCounted + slice);
+    while (m_putOffCounted < end && spent.nsecsElapsed() < sliceNs)
+        tallyPutOff(std::min(end, m_putOffCounted + step));
+    if (m_putOffCounted == m_putOff.size()) {
+        countPutOff(); // shown once the last slice is counted
         return;
     }
-    tallyPutOff(m_putOffCounted + slice);
     if (m_putOffSlices.interval() > 0)
         m_putOffSlices.start(0);
 }
