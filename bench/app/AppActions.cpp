@@ -4,6 +4,7 @@
 #include "support/UserInput.h"
 
 #include "app/PlumoraApp.h"
+#include "appearance/CaretRest.h"
 #include "board/BoardHeader.h"
 #include "board/BoardLooks.h"
 #include "board/HomepageView.h"
@@ -19,10 +20,12 @@
 #include "store/Store.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStyleHints>
 #include <QTimer>
 
 namespace {
@@ -643,6 +646,19 @@ Times idleCaretSecond(RunningApp &app)
     return ActionClock::idle(1000);
 }
 
+// The same second once the caret holds still, the user having left the keys
+// and the mouse alone for a while.
+Times idleCaretAtRestSecond(RunningApp &app)
+{
+    if (!caretIn(app, app.library().longNoteID, Qt::Key_End))
+        return std::nullopt;
+    if (!ActionClock::waitFor([] { return QGuiApplication::styleHints()->cursorFlashTime() == 0; },
+                              2 * CaretRest::restAfterMs))
+        return std::nullopt;
+    ActionClock::settle();
+    return ActionClock::idle(1000);
+}
+
 // A few words typed into a note and the program quit by its key before
 // their save is due: the event loop ends as the program's own does, and the
 // program leaves as its main() has it leave. The interface thread waits for
@@ -753,6 +769,7 @@ QList<NamedAction> appActions()
             {"BulkMoveAll", bulkMoveAll, 1},
             {"TypedKeyLongNoteEnd", keyIn(false, Qt::Key_End), 5},
             {"IdleCaret_PerSecond", idleCaretSecond, 2},
+            {"IdleCaretAtRest_PerSecond", idleCaretAtRestSecond, 2},
             {"DarkThemeOnBoard", darkThemeFromMenu(Qt::Key_0)},
             {"DarkThemeOnNotes", darkThemeFromMenu(Qt::Key_1)},
             {"VeryLongNoteOpen", openVeryLongNote, 1},

@@ -9,6 +9,7 @@
 #include "app/PlaceholderPage.h"
 #include "app/QuitGuard.h"
 #include "app/UrlHandler.h"
+#include "appearance/CaretRest.h"
 #include "appearance/CommandKeys.h"
 #include "appearance/DesktopKeys.h"
 #include "appearance/KeyFocus.h"
@@ -115,6 +116,8 @@ PlumoraApp::PlumoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     SafePaste::install();
     DesktopKeys::install();
     ReadingOrder::install();
+    // Carets hold still once the user has left the keys and the mouse alone.
+    CaretRest::install(Clock::system());
 
     if (!m_settings)
         m_settings = std::make_unique<Settings>(std::make_unique<FileSettingsBackend>());
