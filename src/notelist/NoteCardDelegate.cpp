@@ -157,6 +157,17 @@ NoteCardDelegate::NoteCardDelegate(Store &store, const Settings &settings,
         if (key == compactListKey || key == showPreviewKey)
             m_heights[0] = m_heights[1] = -1;
     });
+    connect(&store, &Store::notesUpdated, this, &NoteCardDelegate::forget);
+    // A card names where its note lives unless the list shows that place.
+    for (const auto signal :
+         {&Store::foldersChanged, &Store::sectionsChanged, &Store::sidebarSelectionChanged})
+        connect(&store, signal, this, [this] { m_cards.clear(); });
+}
+
+void NoteCardDelegate::setNow(std::function<QDateTime()> now)
+{
+    m_now = std::move(now);
+    m_cards.clear();
 }
 
 NoteCardDelegate::~NoteCardDelegate() = default;
@@ -244,9 +255,10 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setRenderHint(QPainter::TextAntialiasing);
     switch (row.kind) {
     case NoteListRow::Kind::Note:
-    case NoteListRow::Kind::GroupNote:
-        if (const std::optional<Note> note = m_store.note(row.id)) {
-            const bool grouped = row.kind == NoteListRow::Kind::GroupNote;
+    case NoteListRow::Kind::GroupNote: {
+        const bool grouped = row.kind == NoteListRow::Kind::GroupNote;
+        const Palette palette = PaletteEnvironment::of(option.widget);
+        if (KeptCard *card = keptCard(row.id, palette, showsPreview(grouped))) {
             NoteCardMarks marks = m_marks ? m_marks(row.id) : NoteCardMarks{};
             if (grouped) {
                 marks.checkable = marks.checked = false;
@@ -254,9 +266,10 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                 marks.paneBadge = 0;
                 marks.selected = m_store.selectedNoteID() == row.id;
             }
-            paintCard(*painter, option, *note, row.depth, grouped, marks);
+            paintCard(*painter, option, row.id, *card, row.depth, grouped, marks, palette);
         }
         break;
+    }
     case NoteListRow::Kind::SubfolderHeading:
         paintHeading(*painter, option);
         break;
@@ -277,15 +290,14 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 }
 
 void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &option,
-                                 const Note &note, int depth, bool forcedCompact,
-                                 const NoteCardMarks &marks) const
+                                 const QUuid &noteID, KeptCard &kept, int depth, bool forcedCompact,
+                                 const NoteCardMarks &marks, const Palette &palette) const
 {
-    const Palette palette = PaletteEnvironment::of(option.widget);
     const bool isCompact = compact(forcedCompact);
     const QRectF card = cardRect(option.rect, depth);
     // The list eases the hover fill in and out; elsewhere it follows the pointer.
     const auto *list = qobject_cast<const NoteCardList *>(option.widget);
-    const qreal hover = list ? list->hoverAmount(note.id)
+    const qreal hover = list ? list->hoverAmount(noteID)
                              : (option.state.testFlag(QStyle::State_MouseOver) ? 1.0 : 0.0);
 
     // Background and folder stripe.
@@ -296,16 +308,13 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
     else if (hover > 0)
         painter.fillPath(shape, faded(palette.card, 0.6 * hover));
     // The keys move the open note: its card shows where they are.
-    if (m_store.selectedNoteID() == note.id && KeyFocus::shows(option.widget))
+    if (m_store.selectedNoteID() == noteID && KeyFocus::shows(option.widget))
         KeyFocus::paint(painter, card, 10, palette);
-    if (note.folderID) {
-        const std::optional<Folder> folder = m_store.folder(*note.folderID);
-        if (folder && folder->color) {
-            const QRectF stripe(card.left() + 3, card.top() + 10, 3, card.height() - 20);
-            QPainterPath capsule;
-            capsule.addRoundedRect(stripe, 1.5, 1.5);
-            painter.fillPath(capsule, palette.folderColor(int(*folder->color)));
-        }
+    if (kept.stripe) {
+        const QRectF stripe(card.left() + 3, card.top() + 10, 3, card.height() - 20);
+        QPainterPath capsule;
+        capsule.addRoundedRect(stripe, 1.5, 1.5);
+        painter.fillPath(capsule, *kept.stripe);
     }
 
     const qreal padding = verticalPadding(isCompact);
@@ -331,7 +340,7 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
     const qreal trailing =
             marks.paneBadge > 0 ? std::min(content.right(), badgeDisc.left() - 4) - content.left()
                                 : content.width();
-    paintTexts(painter, content, trailing, note, palette, forcedCompact);
+    paintTexts(painter, content, trailing, kept, palette, forcedCompact);
 
     if (marks.paneBadge > 0) {
         const QRectF &disc = badgeDisc;
@@ -404,21 +413,25 @@ void NoteCardDelegate::paintCheckBox(QPainter &painter, const QRectF &box, bool 
 }
 
 void NoteCardDelegate::paintTexts(QPainter &painter, const QRectF &content, qreal trailing,
-                                  const Note &note, const Palette &palette,
-                                  bool forcedCompact) const
+                                  KeptCard &card, const Palette &palette, bool forcedCompact) const
 {
     const bool isCompact = compact(forcedCompact);
     const bool preview = showsPreview(forcedCompact);
     const qreal ratio = painter.device()->devicePixelRatioF();
-    CardTexts texts{note.shownTitle(),
-                    preview ? previewOf(note) : QString(),
-                    RelativeDate::text(note.updatedAt, m_now()),
-                    note.tags.mid(0, isCompact ? 1 : 3),
-                    location(m_store, note, palette),
+    const QDateTime now = m_now();
+    if (const qint64 second = now.toSecsSinceEpoch(); second != card.dateSecond) {
+        card.date = RelativeDate::text(card.updatedAt, now);
+        card.dateSecond = second;
+    }
+    CardTexts texts{card.title,
+                    preview ? card.preview : QString(),
+                    card.date,
+                    isCompact ? card.tags.mid(0, 1) : card.tags,
+                    card.where,
                     {palette.text.rgba(), palette.secondary.rgba(), palette.accent.rgba()},
                     palette.isDark,
-                    note.pinned,
-                    !note.attachments().isEmpty(),
+                    card.pinned,
+                    card.attached,
                     isCompact,
                     preview,
                     qRound(trailing * 4),
@@ -434,10 +447,20 @@ void NoteCardDelegate::paintTexts(QPainter &painter, const QRectF &content, qrea
         drawTexts(painter, content, texts, palette);
         return;
     }
+    const QPointF corner = content.topLeft() + shift - QPointF(pictureMargin, pictureMargin);
+    // The card drawn as last time: its picture, with no texts hashed.
+    if (!card.picture.isNull() && card.pictured == texts) {
+        painter.drawPixmap(corner, card.picture);
+        return;
+    }
     auto found = m_pictures.constFind(texts);
     if (found == m_pictures.cend()) {
-        if (m_pictures.size() >= keptPictures)
+        if (m_pictures.size() >= keptPictures) {
+            // The cards let go of theirs too: no more pictures are held.
             m_pictures.clear();
+            for (KeptCard &kept : m_cards)
+                kept.picture = QPixmap();
+        }
         // Room around the texts for what leans out: the slanted pin.
         const QRectF area(QPointF(-pictureMargin, -pictureMargin),
                           content.size().grownBy(QMarginsF(pictureMargin, pictureMargin,
@@ -452,7 +475,63 @@ void NoteCardDelegate::paintTexts(QPainter &painter, const QRectF &content, qrea
         drawing.end();
         found = m_pictures.insert(texts, picture);
     }
-    painter.drawPixmap(content.topLeft() + shift - QPointF(pictureMargin, pictureMargin), *found);
+    card.pictured = texts;
+    card.picture = *found;
+    painter.drawPixmap(corner, *found);
+}
+
+NoteCardDelegate::KeptCard *NoteCardDelegate::keptCard(const QUuid &noteID, const Palette &palette,
+                                                       bool wantsPreview) const
+{
+    const std::array<QRgb, 2> colours{palette.accent.rgba(), palette.secondary.rgba()};
+    auto found = m_cards.find(noteID);
+    const bool kept = found != m_cards.end() && found->colouredFor == colours
+                      && found->darkFor == palette.isDark;
+    if (kept && (found->previewRead || !wantsPreview))
+        return &*found;
+    const Note *note = m_store.findNote(noteID);
+    if (!note)
+        return nullptr;
+    if (kept) {
+        found->preview = previewOf(*note);
+        found->previewRead = true;
+        return &*found;
+    }
+    if (found == m_cards.end()) {
+        if (m_cards.size() >= keptCards)
+            m_cards.clear();
+        found = m_cards.insert(noteID, {});
+    }
+    KeptCard &card = *found;
+    card = KeptCard{};
+    card.title = note->shownTitle();
+    if (wantsPreview) {
+        card.preview = previewOf(*note);
+        card.previewRead = true;
+    }
+    card.updatedAt = note->updatedAt;
+    card.tags = note->tags.mid(0, 3);
+    card.where = location(m_store, *note, palette);
+    if (note->folderID) {
+        const std::optional<Folder> folder = m_store.folder(*note->folderID);
+        if (folder && folder->color)
+            card.stripe = palette.folderColor(int(*folder->color));
+    }
+    card.pinned = note->pinned;
+    card.attached = !note->attachments().isEmpty();
+    card.colouredFor = colours;
+    card.darkFor = palette.isDark;
+    return &card;
+}
+
+void NoteCardDelegate::forget(const NotesChange &change)
+{
+    if (change.kind == NotesChange::Kind::Reset) {
+        m_cards.clear();
+        return;
+    }
+    for (const QUuid &id : change.ids)
+        m_cards.remove(id);
 }
 
 QString NoteCardDelegate::previewOf(const Note &note) const

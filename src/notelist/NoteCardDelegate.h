@@ -15,6 +15,7 @@
 class QPainter;
 class Settings;
 class Store;
+struct NotesChange;
 struct Palette;
 
 // How the list marks one card: the selection highlight, the check box of
@@ -99,7 +100,7 @@ public:
     static QRectF cardRect(const QRect &row, int depth);
 
     // The current time for relative dates; tests set a fixed one.
-    void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
+    void setNow(std::function<QDateTime()> now);
 
     // What a card's texts show and how: its picture is drawn once for these
     // and laid on the card at each paint, so that a list repainted at every
@@ -142,17 +143,50 @@ public:
 
 private:
     struct Fonts;
+    // What a card shows of its note, read from the store when the card is
+    // first drawn and kept until the note, the folders, the sections or the
+    // list's scope change: a list repainted at every step of an animation
+    // reads no note, words no date and looks up no folder again. The date is
+    // worded again once a second; the last picture of the texts is kept with
+    // the layout it was drawn for.
+    struct KeptCard
+    {
+        QString title;
+        QString preview; // read the first time the card shows one
+        bool previewRead = false;
+        QDateTime updatedAt;
+        QString date;
+        qint64 dateSecond = -1; // of the time the date was worded at
+        QStringList tags; // the first three
+        NoteLocation where;
+        std::optional<QColor> stripe; // the folder's colour
+        bool pinned = false;
+        bool attached = false;
+        // The palette the place and the stripe were coloured for.
+        std::array<QRgb, 2> colouredFor{}; // accent, secondary
+        bool darkFor = false;
+        CardTexts pictured; // what picture shows
+        QPixmap picture;
+    };
+    static constexpr qsizetype keptCards = keptPictures;
+
+    // The card of the note, read from the store now if not kept; null
+    // when the note is gone.
+    KeptCard *keptCard(const QUuid &noteID, const Palette &palette, bool wantsPreview) const;
+    // Forgets what was kept of the notes the change concerns.
+    void forget(const NotesChange &change);
     // Around a card's texts in their picture, for what leans out of them.
     static constexpr qreal pictureMargin = 4;
 
     const QFont &titleFont(bool compact) const;
     // The height of the meta row: its text or a tag chip, whichever is taller.
     qreal metaHeight() const;
-    void paintCard(QPainter &painter, const QStyleOptionViewItem &option, const Note &note,
-                   int depth, bool forcedCompact, const NoteCardMarks &marks) const;
-    // Lays the picture of the note's texts within content, the title row's
+    void paintCard(QPainter &painter, const QStyleOptionViewItem &option, const QUuid &noteID,
+                   KeptCard &card, int depth, bool forcedCompact, const NoteCardMarks &marks,
+                   const Palette &palette) const;
+    // Lays the picture of the card's texts within content, the title row's
     // marks ending trailing from its left edge.
-    void paintTexts(QPainter &painter, const QRectF &content, qreal trailing, const Note &note,
+    void paintTexts(QPainter &painter, const QRectF &content, qreal trailing, KeptCard &card,
                     const Palette &palette, bool forcedCompact) const;
     // The check box in box, its dot grown by dot (0 to 1), at the painter's opacity.
     void paintCheckBox(QPainter &painter, const QRectF &box, bool checked, qreal dot,
@@ -180,6 +214,7 @@ private:
     mutable QHash<CheckBox, QPixmap> m_checkBoxes;
     static constexpr qsizetype keptPreviews = 4096;
     mutable QHash<QUuid, std::pair<Note::HeldBody, QString>> m_previews;
+    mutable QHash<QUuid, KeptCard> m_cards;
 };
 
 size_t qHash(const NoteCardDelegate::CardTexts &texts, size_t seed = 0) noexcept;

@@ -74,10 +74,12 @@ public:
     mutable int measured = 0;
 };
 
-// A card's texts come from a picture kept for what they show: each change of
-// what a card shows (title, body, pin, tags, place, the open note's badge,
-// the check box) draws it as a delegate that never drew it does, and a card
-// drawn again unchanged looks as it did.
+// A card's texts come from a picture kept for what they show, and what it
+// shows of its note is kept between paints: each change of what a card shows
+// (title, body, pin, tags, place, the open note's badge, the check box, the
+// folder's colour, the date as time goes by, the list's scope) draws it as a
+// delegate that never drew it does, and a card drawn again unchanged looks as
+// it did.
 TEST_F(NoteListViewTest, ACardDrawnAgainAfterAChangeLooksAsFreshlyDrawn)
 {
     QWidget widget;
@@ -101,11 +103,11 @@ TEST_F(NoteListViewTest, ACardDrawnAgainAfterAChangeLooksAsFreshlyDrawn)
         return marks;
     };
     NoteCardDelegate kept(*store, settings, markedBy);
-    const QDateTime now = fixture::at(20);
-    kept.setNow([now] { return now; });
+    QDateTime now = fixture::at(20);
+    kept.setNow([&now] { return now; });
     const auto fresh = [&] {
         NoteCardDelegate delegate(*store, settings, markedBy);
-        delegate.setNow([now] { return now; });
+        delegate.setNow([&now] { return now; });
         return draw(delegate);
     };
     const QImage first = draw(kept);
@@ -157,6 +159,18 @@ TEST_F(NoteListViewTest, ACardDrawnAgainAfterAChangeLooksAsFreshlyDrawn)
             {"check box slid in further",
              [&] {
                  marks.checkShown = 0.43;
+             }},
+            {"folder colour",
+             [&] {
+                 store->setFolderColor(casa, 6);
+             }},
+            {"time gone by",
+             [&] {
+                 now = now.addDays(3);
+             }},
+            {"list of the note's own folder",
+             [&] {
+                 store->setSidebarSelection(SidebarItem::folder(casa));
              }},
     };
     for (const Change &change : changes) {
