@@ -141,6 +141,9 @@ NoteCardList::NoteCardList(Store &store, NoteListModel *model, NoteCardDelegate 
     setDragDropMode(QAbstractItemView::DragDrop);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    // The cards' ground is painted here in the list's colour: what lies
+    // under the list is not drawn first at each frame of its animations.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(tr("Note"));
     setBottomRoom(16);
     m_hoverFade->setDuration(cardHoverMs);
@@ -386,7 +389,17 @@ void NoteCardList::focusOutEvent(QFocusEvent *event)
 bool NoteCardList::listsOpenNote() const
 {
     const std::optional<QUuid> selected = m_store.selectedNoteID();
-    return selected && m_model->rowOfNote(*selected);
+    if (!selected)
+        return false;
+    // The current row follows the open note: found there, the list is not
+    // searched at every paint.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() < m_model->rowCount()) {
+        const NoteListRow &row = m_model->row(current.row());
+        if (row.kind == NoteListRow::Kind::Note && row.id == *selected)
+            return true;
+    }
+    return m_model->rowOfNote(*selected).has_value();
 }
 
 void NoteCardList::updateKeyRing()
@@ -399,13 +412,17 @@ void NoteCardList::updateKeyRing()
 
 void NoteCardList::paintEvent(QPaintEvent *event)
 {
+    const Palette palette = PaletteEnvironment::of(this);
+    {
+        QPainter ground(viewport());
+        ground.fillRect(event->rect(), palette.list);
+    }
     QListView::paintEvent(event);
     // The keys are on the list and on no card: the list wears the ring.
     if (!KeyFocus::shows(this) || listsOpenNote())
         return;
     QPainter painter(viewport());
-    KeyFocus::paint(painter, QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 10,
-                    PaletteEnvironment::of(this));
+    KeyFocus::paint(painter, QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 10, palette);
 }
 
 void NoteCardList::contextMenuEvent(QContextMenuEvent *event)

@@ -20,7 +20,9 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 
 namespace {
 
@@ -184,6 +186,39 @@ TEST_F(NoteListViewTest, TheSlidingCheckBoxesRepaintTheColumnOnly)
     // painted them and the window under it none.
     EXPECT_GT(listSeen.paints, 0);
     EXPECT_EQ(windowSeen.paints, 0);
+}
+
+// Where a widget was painted.
+class RegionsPainted : public QObject
+{
+public:
+    explicit RegionsPainted(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// The list paints its own ground: while its check boxes slide, the column
+// under it is not painted first at each frame.
+TEST_F(NoteListViewTest, TheSlidingCheckBoxesPaintNothingUnderTheList)
+{
+    NoteListView &column = view();
+    QWidget *viewport = column.list()->viewport();
+    QCoreApplication::processEvents(); // the first paint of the shown column
+    RegionsPainted columnSeen(&column);
+    PaintsAndMoves listSeen(viewport);
+    store->setMultiSelection({a});
+    ASSERT_EVENTUALLY(column.marks(a).checkShown == 1.0);
+    EXPECT_GT(listSeen.paints, 0);
+    const QRect underList(viewport->mapTo(&column, QPoint()), viewport->size());
+    EXPECT_TRUE(columnSeen.painted.intersected(underList).isEmpty())
+            << columnSeen.painted.intersected(underList).boundingRect().height();
 }
 
 TEST_F(NoteListViewTest, CommandClickOnTheSelectedNoteSelectsItAlone)
