@@ -234,6 +234,18 @@ QRectF NoteCardDelegate::cardRect(const QRect &row, int depth)
     return QRectF(row).adjusted(listPadding + depth * indentStep, 0, -listPadding, -rowSpacing);
 }
 
+QRectF NoteCardDelegate::textsArea(const QRectF &card, bool compact, qreal checkShown)
+{
+    const qreal padding = verticalPadding(compact);
+    QRectF area = card.adjusted(14, padding, -14, -padding);
+    if (checkShown <= 0)
+        return area;
+    const qreal besideBox = area.width() - checkRoom;
+    area.setLeft(area.left() + checkRoom * std::min<qreal>(checkShown, 1));
+    area.setWidth(besideBox);
+    return area;
+}
+
 QRectF NoteCardDelegate::pinButtonRect(const QRect &row, int depth)
 {
     const QRectF header = cardRect(row, depth).adjusted(0, 0, 0, -2);
@@ -317,26 +329,21 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
         painter.fillPath(capsule, *kept.stripe);
     }
 
-    const qreal padding = verticalPadding(isCompact);
-    QRectF content = card.adjusted(14, padding, -14, -padding);
     const qreal checkShown = std::clamp(marks.checkShown, 0.0, 1.0);
     if (checkShown > 0) {
         // The box comes in from the leading edge, fading, and the texts
         // make room for it as it comes.
-        const QRectF box(content.left() - checkRoom * (1 - checkShown), content.top() + 2, 18, 18);
+        const QRectF resting = textsArea(card, isCompact, 0);
+        const QRectF box(resting.left() - checkRoom * (1 - checkShown), resting.top() + 2, 18, 18);
         painter.save();
         painter.setOpacity(checkShown);
         paintCheckBox(painter, box, marks.checked, std::clamp(marks.checkedShown, 0.0, 1.0),
                       palette);
         painter.restore();
-        content.setLeft(content.left() + checkRoom * checkShown);
     }
+    const QRectF content = textsArea(card, isCompact, checkShown);
     // The badge sits in the top trailing corner: the texts keep clear of it.
     const QRectF badgeDisc(card.right() - 6 - 16, card.top() + 6, 16, 16);
-    // The texts come from their picture. While the box slides they keep
-    // the width they have beside it, and move with it.
-    if (checkShown > 0 && checkShown < 1)
-        content.setWidth(content.width() - checkRoom * (1 - checkShown));
     const qreal trailing =
             marks.paneBadge > 0 ? std::min(content.right(), badgeDisc.left() - 4) - content.left()
                                 : content.width();

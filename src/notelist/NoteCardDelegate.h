@@ -98,6 +98,11 @@ public:
     static QRectF openButtonRect(const QRect &row, int depth);
     // The card's rectangle within its row, without the spacing and insets.
     static QRectF cardRect(const QRect &row, int depth);
+    // Where a card's texts stand beside its check box, slid in by
+    // checkShown (0 to 1). Their picture moves with the box: while it
+    // slides they keep the very width they have beside it at rest, so that
+    // the picture drawn on the way is the one the card keeps.
+    static QRectF textsArea(const QRectF &card, bool compact, qreal checkShown);
 
     // The current time for relative dates; tests set a fixed one.
     void setNow(std::function<QDateTime()> now);

@@ -183,6 +183,28 @@ TEST_F(NoteListViewTest, ACardDrawnAgainAfterAChangeLooksAsFreshlyDrawn)
     }
 }
 
+// A card's texts slide with its check box at the width they keep beside it
+// at rest, to the last bit: a picture drawn on the way, which the card keeps
+// once the box has arrived, is cut where the resting card cuts its texts.
+TEST(NoteCardTexts, KeepTheirRestingWidthWhileTheCheckBoxSlides)
+{
+    for (const QRectF card :
+         {QRectF(12, 0, 288, 98), QRectF(12, 300, 301, 98), QRectF(26, 1000, 250.5, 66)}) {
+        for (const bool compact : {false, true}) {
+            const QRectF resting = NoteCardDelegate::textsArea(card, compact, 1);
+            const QRectF without = NoteCardDelegate::textsArea(card, compact, 0);
+            EXPECT_DOUBLE_EQ(resting.right(), without.right());
+            for (int step = 1; step < 100; ++step) {
+                const qreal shown = step / 100.0;
+                const QRectF sliding = NoteCardDelegate::textsArea(card, compact, shown);
+                EXPECT_EQ(sliding.width(), resting.width()) << shown << " " << card.width();
+                EXPECT_DOUBLE_EQ(sliding.left(),
+                                 without.left() + (resting.left() - without.left()) * shown);
+            }
+        }
+    }
+}
+
 TEST_F(NoteListViewTest, CardsAreMeasuredOnceAndAnEditRepaintsOnlyItsCard)
 {
     NoteCardList *list = view().list();
