@@ -36,6 +36,7 @@ public:
     explicit SoughtIds(const QList<QUuid> &ids)
         : m_ids(ids)
     {
+        Q_ASSERT(ids.size() < std::numeric_limits<Slot>::max());
         qsizetype slots = 16;
         while (slots < 2 * ids.size())
             slots *= 2;
@@ -43,9 +44,9 @@ public:
         FreshPages::reserveForWriting(m_slots, slots);
         m_slots.resize(slots, empty);
         for (qsizetype at = 0; at < ids.size(); ++at) {
-            qsizetype &slot = m_slots[slotOf(ids.at(at))];
+            Slot &slot = m_slots[slotOf(ids.at(at))];
             if (slot == empty) {
-                slot = at;
+                slot = Slot(at);
                 ++m_left;
             }
         }
@@ -54,7 +55,7 @@ public:
     // Whether id is sought and was not found before: found, it is sought no more.
     bool take(const QUuid &id)
     {
-        qsizetype &slot = m_slots[slotOf(id)];
+        Slot &slot = m_slots[slotOf(id)];
         if (slot < 0)
             return false;
         slot = foundMark(slot);
@@ -65,23 +66,26 @@ public:
     bool isEmpty() const { return m_left == 0; }
 
 private:
-    static constexpr qsizetype empty = -1;
+    // A place in the list of ids: half the memory of a size, which a fresh
+    // page costs more than the reading of it.
+    using Slot = qint32;
+    static constexpr Slot empty = -1;
 
     // A found id keeps its place in the table, marked below the empty one.
-    static qsizetype foundMark(qsizetype place) { return -place - 2; }
+    static Slot foundMark(Slot place) { return -place - 2; }
 
     // The slot of id, or the empty one where it would go.
     qsizetype slotOf(const QUuid &id) const
     {
         for (size_t slot = qHash(id) & m_mask;; slot = (slot + 1) & m_mask) {
-            const qsizetype held = m_slots.at(qsizetype(slot));
+            const Slot held = m_slots.at(qsizetype(slot));
             if (held == empty || m_ids.at(held >= 0 ? held : foundMark(held)) == id)
                 return qsizetype(slot);
         }
     }
 
     const QList<QUuid> &m_ids;
-    QList<qsizetype> m_slots;
+    QList<Slot> m_slots;
     size_t m_mask = 0;
     qsizetype m_left = 0;
 };
