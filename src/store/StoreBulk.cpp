@@ -55,19 +55,17 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
                              const std::function<void(Note &)> &change)
 {
     const QDateTime now = m_clock.now();
-    // Lists of every note for a change of them all: their pages are handed
-    // over at once rather than at a fault each.
+    const bool placesOnly = kind == BulkChange::PlaceOnly && !touch;
+    // A list of every note for a change of them all: its pages are handed
+    // over at once rather than at a fault each. Moved or pinned, they are
+    // stamped together once they all are.
     QList<QUuid> changed;
     FreshPages::reserveForWriting(changed, ids.size());
-    // The notes moved or pinned, stamped together once they all are.
-    QList<QUuid> placed;
-    if (kind == BulkChange::PlaceOnly && !touch)
-        FreshPages::reserveForWriting(placed, ids.size());
     bool anyPinned = false;
     for (const qsizetype position : m_indexes->placesOf(ids)) {
         if (wanted && !wanted(m_notes.at(position)))
             continue;
-        if (kind == BulkChange::PlaceOnly && !touch) {
+        if (placesOnly) {
             // Nothing the lookups read of the note but its folder changes:
             // no copy of the whole note is kept for them.
             const Note &held = m_notes.at(position);
@@ -76,10 +74,11 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
             const bool pinnedBefore = held.pinned;
             Note &note = editableNotes()[position];
             change(note);
+            // A note already where it goes is not changed, and not named.
+            if (note.folderID == folderBefore && note.sectionID == sectionBefore
+                && note.pinned == pinnedBefore)
+                continue;
             anyPinned = anyPinned || note.pinned != pinnedBefore;
-            if (note.folderID != folderBefore || note.sectionID != sectionBefore
-                || note.pinned != pinnedBefore)
-                placed.append(note.id);
             m_indexes->placeChanged(position, folderBefore);
         } else {
             const Note before = m_notes.at(position);
@@ -94,10 +93,11 @@ void Store::updateNotesWhere(const QList<QUuid> &ids, BulkChange kind, bool touc
         }
         changed.append(m_notes.at(position).id);
     }
-    m_persistence->stampChanged(placed, now);
-    if (kind == BulkChange::PlaceOnly && !touch)
+    if (placesOnly) {
+        m_persistence->stampChanged(changed, now);
         m_listQuery->placesChanged(changed, anyPinned ? NoteListQuery::Places::AndPins
                                                       : NoteListQuery::Places::Only);
+    }
     if (changed.isEmpty())
         return;
     notesAssigned({NotesChange::Kind::Updated, changed});

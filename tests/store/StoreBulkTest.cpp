@@ -67,6 +67,43 @@ TEST_F(StoreBulk, EachOperationSendsOneNoticeNamingTheChangedNotes)
     EXPECT_EQ(changed, 3);
 }
 
+// A move names the notes it took elsewhere: those already where they go are
+// not changed, and a move of none of them says nothing.
+TEST_F(StoreBulk, AMoveNamesOnlyTheNotesThatChangePlace)
+{
+    const Folder target = addFolder(u"Meta"_qs);
+    const QList<QUuid> ids = addNotes(100);
+    recordNotices();
+    struct Step
+    {
+        const char *name;
+        QList<QUuid> moving;
+        std::optional<QUuid> to;
+        QList<QUuid> named; // empty: no notice
+    };
+    const QList<Step> steps{
+            {"into the folder", ids.mid(0, 70), target.id, ids.mid(0, 70)},
+            {"some there already", ids.mid(50, 50), target.id, ids.mid(70, 30)},
+            {"all there already", ids.mid(0, 70), target.id, {}},
+            {"to the Inbox", ids.mid(90, 10), std::nullopt, ids.mid(90, 10)},
+            {"to the Inbox, some there", ids.mid(80, 20), std::nullopt, ids.mid(80, 10)},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const qsizetype before = notices.size();
+        store.moveNotes(step.moving, step.to);
+        if (step.named.isEmpty()) {
+            EXPECT_EQ(notices.size(), before);
+        } else {
+            ASSERT_EQ(notices.size(), before + 1);
+            EXPECT_EQ(notices.last(), (NotesChange{NotesChange::Kind::Updated, step.named}));
+        }
+        for (const QUuid &id : step.moving)
+            EXPECT_EQ(store.note(id)->folderID, step.to);
+    }
+    EXPECT_EQ(store.noteCount(target.id), 80);
+}
+
 TEST_F(StoreBulk, DeleteAndRestoreGoThroughTheTrashAsOneChangeEach)
 {
     const QList<QUuid> ids = addNotes(80);
