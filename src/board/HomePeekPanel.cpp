@@ -232,6 +232,7 @@ void HomePeekPanel::setPeek(const HomePeek &peek)
     // and its editor shows the note chosen below.
     const bool ready = first && !peek.noteID && m_prepared == peek.source;
     const bool notesChanged = std::exchange(m_preparedNoteStale, false);
+    m_preparedEditorWaits = false;
     m_prepared.reset();
     m_shown = true;
     m_peek = peek;
@@ -273,35 +274,37 @@ void HomePeekPanel::park()
     rebuildEditor();
 }
 
-void HomePeekPanel::prepareOpening(const PeekSource &source)
+bool HomePeekPanel::prepareOpening(const PeekSource &source)
 {
     if (m_shown)
-        return;
-    if (m_prepared == source) {
-        if (!std::exchange(m_preparedNoteStale, false))
-            return;
-        // The list followed the notes: the editor follows its first one.
-        const std::optional<QUuid> first = firstToSelect();
-        if (first != m_editorNote) {
-            m_peek.noteID = first;
-            rebuildEditor();
-            m_peek.noteID.reset();
-        }
-        m_drawnAhead = AheadPart::Layout;
-        return;
+        return false;
+    if (m_prepared != source) {
+        m_peek = HomePeek{source, std::nullopt};
+        rebuildColumn();
+        rebuildCrumbs();
+        setShowList(showsList());
+        m_prepared = source;
+        m_preparedNoteStale = false;
+        // Building the list and showing a note in the editor are each a
+        // large share of a step: the editor follows on the next call.
+        m_preparedEditorWaits = true;
+        m_drawnAhead = AheadPart::Done;
+        return true;
     }
-    m_peek = HomePeek{source, std::nullopt};
-    rebuildColumn();
-    rebuildCrumbs();
-    setShowList(showsList());
+    const bool editorWaits = std::exchange(m_preparedEditorWaits, false);
+    if (!std::exchange(m_preparedNoteStale, false) && !editorWaits)
+        return false;
     // The editor takes the note opening would choose, which the store is
-    // told of only when the panel opens.
-    m_peek.noteID = firstToSelect();
-    rebuildEditor();
-    m_peek.noteID.reset();
-    m_prepared = source;
-    m_preparedNoteStale = false;
+    // told of only when the panel opens; once ready, it follows the list's
+    // first note as the list follows the notes.
+    const std::optional<QUuid> first = firstToSelect();
+    if (editorWaits || first != m_editorNote) {
+        m_peek.noteID = first;
+        rebuildEditor();
+        m_peek.noteID.reset();
+    }
     m_drawnAhead = AheadPart::Layout;
+    return false;
 }
 
 bool HomePeekPanel::drawAheadPart()
@@ -337,6 +340,7 @@ void HomePeekPanel::dropPreparation()
         return;
     m_prepared.reset();
     m_preparedNoteStale = false;
+    m_preparedEditorWaits = false;
     m_peek = HomePeek{};
     if (m_column) {
         // It may be hearing the same notice: it goes once the event loop

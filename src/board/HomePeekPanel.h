@@ -52,15 +52,16 @@ public:
     void prepareRows(const PeekSource &source);
     // Draws the backdrop for a panel of the width ahead of its first showing.
     void prepareBackdrop(int width);
-    // While closed, readies the panel to open on source with no note chosen:
-    // the list and the breadcrumbs are built and the editor shows the list's
-    // first note, as opening would leave them, without touching the store.
+    // While closed, readies the panel to open on source with no note chosen,
+    // a step per call (true while a step is left): the list and the
+    // breadcrumbs are built, then the editor shows the list's first note, as
+    // opening would leave them, without touching the store.
     // A change of the folders, the selection or the search text undoes it,
     // and so does a change of the notes while the board is out of view;
     // beside the board in view the list follows the notes and the editor
     // waits for the next call to follow its first note: preparationWanted()
     // asks for that call. A new palette recolours what stands ready.
-    void prepareOpening(const PeekSource &source);
+    bool prepareOpening(const PeekSource &source);
     // Lays out the panel readied by prepareOpening() and draws its first
     // screen off screen, a part per call, so that each call is short: true
     // while parts are left.
@@ -69,7 +70,7 @@ public:
     // list's first note.
     std::optional<PeekSource> preparedSource() const
     {
-        return m_preparedNoteStale ? std::nullopt : m_prepared;
+        return m_preparedNoteStale || m_preparedEditorWaits ? std::nullopt : m_prepared;
     }
 
     void select(const QUuid &id);
@@ -143,6 +144,7 @@ private:
     bool m_shown = false;
     std::optional<PeekSource> m_prepared;
     bool m_preparedNoteStale = false; // the notes changed since
+    bool m_preparedEditorWaits = false; // the list is ready, the editor not yet
     // The part of the readied panel drawAheadPart() does next.
     enum class AheadPart { Layout, Rows, Texts, Done };
     AheadPart m_drawnAhead = AheadPart::Done;

@@ -424,8 +424,7 @@ void HomepageView::preparePeekPanel()
         break;
     case PeekStep::Opening:
         panel->setGeometry(peekArea());
-        panel->prepareOpening(all);
-        m_peekStep = PeekStep::Drawing;
+        m_peekStep = panel->prepareOpening(all) ? PeekStep::Opening : PeekStep::Drawing;
         break;
     case PeekStep::Drawing:
         if (!panel->drawAheadPart())

@@ -377,6 +377,37 @@ TEST_F(BoardFixture, QuickLookReadiesTheLinksBeforeItsEditor)
     EXPECT_TRUE(store->linksReady());
 }
 
+// The quick look readies its list and breadcrumbs in one step and shows the
+// list's first note in its editor in the next, each a large share of a step
+// over a large library; half ready, it stands ready for nothing yet.
+TEST_F(BoardFixture, QuickLookReadiesItsListAndItsEditorInStepsOfTheirOwn)
+{
+    switchEditor = true;
+    HomepageView &view = board();
+    view.routed().openList(SidebarItem::pinned()); // the panel and its editor are built
+    view.closePeek();
+    HomePeekPanel *panel = view.findChild<HomePeekPanel *>();
+    ASSERT_NE(panel, nullptr);
+    // Out of view, the board readies nothing itself.
+    view.hide();
+    editorsSwitched.clear();
+    const PeekSource all = PeekSource::list(SidebarItem::all());
+
+    EXPECT_TRUE(panel->prepareOpening(all));
+    ASSERT_NE(panel->listColumn(), nullptr);
+    EXPECT_EQ(panel->listColumn()->source(), all);
+    EXPECT_EQ(panel->crumbTitles().value(0), panel->listColumn()->titleText());
+    EXPECT_TRUE(editorsSwitched.isEmpty());
+    EXPECT_FALSE(panel->preparedSource());
+
+    EXPECT_FALSE(panel->prepareOpening(all));
+    EXPECT_EQ(editorsSwitched, QList<QUuid>{beta});
+    EXPECT_EQ(panel->preparedSource(), all);
+    // Ready, it has no step left.
+    EXPECT_FALSE(panel->prepareOpening(all));
+    EXPECT_EQ(editorsSwitched, QList<QUuid>{beta});
+}
+
 // A search typed on the board undoes the readied quick look at its first
 // key; the list it had made, gone once the event loop turns, follows none of
 // the keys after it.
