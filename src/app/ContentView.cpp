@@ -176,10 +176,14 @@ void ContentView::buildNextPage()
             // The note list reads the store's list as it is built: over a
             // large library that list is a pass over every note, made in a
             // turn of its own. A list the store does not keep (one that
-            // moves with time) is not asked twice.
+            // moves with time) is not asked twice. The note list itself is
+            // built in a turn of its own too, before the rest of its page.
             if (mode == HomeMode::Notes && !m_noteListAsked && !m_store.noteListKept()) {
                 m_store.filteredNoteIDs();
                 m_noteListAsked = true;
+            } else if (mode == HomeMode::Notes && !m_spareNoteList) {
+                m_spareNoteList = buildNoteList(m_pages);
+                m_spareNoteList->hide();
             } else
                 page(mode);
             m_pageBuilder->start(sparePageGapMs);
@@ -278,14 +282,19 @@ QWidget *ContentView::buildPage(HomeMode mode)
     return page;
 }
 
+QWidget *ContentView::buildNoteList(QWidget *parent)
+{
+    return hosted(m_services.views.noteList, QStringLiteral("NoteListView"),
+                  tr("L'elenco delle note della selezione."), parent);
+}
+
 QWidget *ContentView::buildNotesPage()
 {
     auto *page = new QWidget(m_pages);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_noteList = hosted(m_services.views.noteList, QStringLiteral("NoteListView"),
-                        tr("L'elenco delle note della selezione."), page);
+    m_noteList = m_spareNoteList ? std::exchange(m_spareNoteList, nullptr) : buildNoteList(page);
     m_chosenListWidth = std::max(noteListWidth,
                                  m_navigation.settings().intValue(noteListWidthKey, noteListWidth));
     m_noteList->setFixedWidth(listWidth());

@@ -89,6 +89,7 @@ private:
     void buildNextPage();
     void preparePictures();
     void prepareNotesPage();
+    QWidget *buildNoteList(QWidget *parent);
     QWidget *buildNotesPage();
     void refresh();
     void fadeIn(QWidget *page);
@@ -104,6 +105,9 @@ private:
     QWidget *m_noteList = nullptr;
     // The store's note list was asked for in a turn before the notes page.
     bool m_noteListAsked = false;
+    // The note list built ahead in a turn of its own, hidden, until the
+    // notes page that takes it is built.
+    QWidget *m_spareNoteList = nullptr;
     QWidget *m_rule = nullptr;
     int m_chosenListWidth = noteListWidth;
     QStackedWidget *m_notesDetail = nullptr;

@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -373,6 +374,48 @@ TEST_F(MainWindowTest, TheNotesPageBuiltAheadFindsTheStoresListMade)
     navigation->setHomeMode(HomeMode::Notes);
     EXPECT_EQ(content()->currentPage(), content()->page(HomeMode::Notes));
     EXPECT_EQ(listKept.size(), 1) << "the page is built once";
+}
+
+// Built ahead while the board shows, the notes page takes its note list,
+// built hidden in a turn of its own, and builds the rest in a later turn;
+// shown, the page holds that list, built once.
+TEST_F(MainWindowTest, TheNotesPageBuiltAheadBuildsItsListInATurnOfItsOwn)
+{
+    QObject turns; // the timers below go with it
+    QList<QWidget *> lists;
+    bool listTurnEnded = false;
+    QList<bool> listTurnEndedAtDetail;
+    services.views.noteList = [&](QWidget *parent) {
+        QTimer::singleShot(0, &turns, [&] { listTurnEnded = true; });
+        lists.append(new QWidget(parent));
+        return lists.last();
+    };
+    services.views.noteDetailArea = [&](QWidget *parent) {
+        listTurnEndedAtDetail.append(listTurnEnded);
+        return new QWidget(parent);
+    };
+    delete std::exchange(window, nullptr);
+    commands.reset();
+    setMode("home");
+    navigation = std::make_unique<Navigation>(*store, settings, services);
+    commands = std::make_unique<MenuCommands>(*navigation, settings);
+    window = new MainWindow(*navigation, *commands);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+
+    QSignalSpy painted(window, &MainWindow::firstPainted);
+    window->show();
+    ASSERT_TRUE(painted.count() == 1 || painted.wait());
+    ASSERT_EVENTUALLY(!listTurnEndedAtDetail.isEmpty());
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(listTurnEndedAtDetail, QList<bool>{true});
+
+    navigation->setHomeMode(HomeMode::Notes);
+    QWidget *page = content()->page(HomeMode::Notes);
+    EXPECT_EQ(content()->currentPage(), page);
+    EXPECT_EQ(lists.size(), 1) << "the list is built once";
+    EXPECT_EQ(content()->noteListColumn(), lists.first());
+    EXPECT_EQ(lists.first()->parentWidget(), page);
+    EXPECT_TRUE(lists.first()->isVisible());
 }
 
 TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)
