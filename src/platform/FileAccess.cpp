@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -28,7 +31,24 @@ QDateTime FileStamp::modified() const
     return QDateTime::fromMSecsSinceEpoch(modifiedNs / 1000000, Qt::UTC);
 }
 
+bool FileStamp::isFresh() const
+{
+    return takenNs - modifiedNs < freshNs && modifiedNs - takenNs < aheadNs;
+}
+
+bool FileStamp::sameContentAs(const FileStamp &other) const
+{
+    return inode == other.inode && size == other.size && modifiedNs == other.modifiedNs;
+}
+
 namespace {
+
+qint64 realTimeNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 FileStamp stampOf(const struct stat &info)
 {
@@ -37,6 +57,7 @@ FileStamp stampOf(const struct stat &info)
     stamp.size = qint64(info.st_size);
     stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     stamp.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    stamp.takenNs = realTimeNs();
     return stamp;
 }
 
@@ -79,6 +100,42 @@ struct InjectedFailure
 std::atomic<bool> failureInjected{false};
 QMutex injectedMutex;
 InjectedFailure injected;
+
+struct InjectedMoment
+{
+    FileAccess::InjectedReplaceMoment::When when =
+            FileAccess::InjectedReplaceMoment::When::BeforeReplace;
+    std::function<void(const QString &)> action;
+};
+std::atomic<bool> momentInjected{false};
+InjectedMoment injectedMoment;
+
+void runInjectedMoment(FileAccess::InjectedReplaceMoment::When when, const QString &target)
+{
+    if (!momentInjected)
+        return;
+    std::function<void(const QString &)> action;
+    {
+        const QMutexLocker locker(&injectedMutex);
+        if (injectedMoment.when == when)
+            action = injectedMoment.action;
+    }
+    if (action)
+        action(target);
+}
+
+// Waits, on the file open at fd just written, until its stamp is no longer
+// fresh: each wait lasts what is left of it, as the file's own time says.
+void waitUntilSettled(int fd)
+{
+    for (;;) {
+        const std::optional<FileStamp> stamp = FileStamp::ofOpen(fd);
+        if (!stamp || !stamp->isFresh())
+            return;
+        const qint64 left = stamp->modifiedNs + FileStamp::freshNs - stamp->takenNs;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    }
+}
 
 int injectedErrorFor(const QString &path)
 {
@@ -275,11 +332,15 @@ bool replaceAtomically(const QString &givenPath, FileAccess::Links links,
         code = errno;
         ok = false;
     }
+    if (ok && guard.settled)
+        waitUntilSettled(fd);
     struct stat info
     {
     };
     if (ok && writtenInode)
         *writtenInode = ::fstat(fd, &info) == 0 ? quint64(info.st_ino) : 0;
+    if (ok && guard.written)
+        *guard.written = FileStamp::ofOpen(fd).value_or(FileStamp());
     if (::close(fd) != 0 && ok) {
         code = errno;
         ok = false;
@@ -289,6 +350,7 @@ bool replaceAtomically(const QString &givenPath, FileAccess::Links links,
         return false;
     }
     if (ok) {
+        runInjectedMoment(FileAccess::InjectedReplaceMoment::When::BeforeReplace, path);
         code = putInPlace(temporary, encodedPath, QFile::encodeName(guard.keepReplaced));
         ok = code == 0;
     }
@@ -296,6 +358,7 @@ bool replaceAtomically(const QString &givenPath, FileAccess::Links links,
         ::unlink(temporary.constData());
         return failWith(error, code);
     }
+    runInjectedMoment(FileAccess::InjectedReplaceMoment::When::AfterReplace, path);
     return true;
 }
 
@@ -445,6 +508,21 @@ InjectedWriteFailure::~InjectedWriteFailure()
     const QMutexLocker locker(&injectedMutex);
     injected = {};
     failureInjected = false;
+}
+
+InjectedReplaceMoment::InjectedReplaceMoment(When when,
+                                             std::function<void(const QString &target)> action)
+{
+    const QMutexLocker locker(&injectedMutex);
+    injectedMoment = {when, std::move(action)};
+    momentInjected = true;
+}
+
+InjectedReplaceMoment::~InjectedReplaceMoment()
+{
+    const QMutexLocker locker(&injectedMutex);
+    injectedMoment = {};
+    momentInjected = false;
 }
 
 std::optional<QByteArray> readAll(const QString &path, QString *error, qint64 maxBytes)

@@ -10,21 +10,47 @@
 // What the file system says about one file, fine enough to tell any write
 // apart from another: an atomic replace changes the inode, an in-place write
 // changes the change time, and both usually change size or modification time.
+//
+// The system keeps file times in ticks of a few milliseconds, so a second
+// write in the same tick as the first may leave the very same stamp: a stamp
+// taken within a tick of its file's modification is fresh, and tells nothing
+// alone of a write that may follow it.
 struct FileStamp
 {
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0; // since 1970
     qint64 changedNs = 0; // status change time, which no one can set back
+    // When the stamp was taken, on the system's real-time clock; not part
+    // of what tells two stamps apart.
+    qint64 takenNs = 0;
+
+    // How long after a modification a stamp is fresh: a few ticks of the
+    // system's clock, coarser ones and file systems' own times included.
+    static constexpr qint64 freshNs = 50'000'000;
+    // How far ahead of the moment a modification time still counts as fresh:
+    // a file system's clock a little ahead of this computer's still ticks.
+    static constexpr qint64 aheadNs = 2'000'000'000;
 
     QDateTime modified() const;
+    // Whether a write in the same tick of the clock as the file's last one
+    // may still come and leave this stamp as it is: the file was modified
+    // less than freshNs before the stamp was taken (or a little after).
+    bool isFresh() const;
+    // Whether the two stamps show the same content of the same file: the
+    // same inode, size and modification time, whatever its status change
+    // time (which a rename moves).
+    bool sameContentAs(const FileStamp &other) const;
 
     // Absent when nothing can be read about the path (for example, no such file).
     static std::optional<FileStamp> of(const QString &path);
     // The same of a file open at fd.
     static std::optional<FileStamp> ofOpen(int fd);
 
-    bool operator==(const FileStamp &) const = default;
+    bool operator==(const FileStamp &other) const
+    {
+        return sameContentAs(other) && changedNs == other.changedNs;
+    }
 };
 
 // A fingerprint of file content, to tell a touched file from a changed one.
@@ -102,6 +128,28 @@ struct ReplaceGuard
     // Where the file that was replaced is kept (beside the target), rather
     // than dropped; empty drops it.
     QString keepReplaced;
+    // Whether the new file, once on disk, waits until its stamp is no
+    // longer fresh before it replaces the target: a write another program
+    // makes in its place after that always leaves another modification
+    // time, so the new file's stamp tells the two apart.
+    bool settled = false;
+    // Receives the new file's stamp as it stands just before it takes the
+    // target's place.
+    FileStamp *written = nullptr;
+};
+
+// Runs action, with the target's path, at a moment of every atomic write of
+// this process while it lives: just before the new file takes the target's
+// place (a guard's check passed), or just after. For trying what another
+// program does at that very moment.
+class InjectedReplaceMoment
+{
+public:
+    enum class When { BeforeReplace, AfterReplace };
+    InjectedReplaceMoment(When when, std::function<void(const QString &target)> action);
+    ~InjectedReplaceMoment();
+    InjectedReplaceMoment(const InjectedReplaceMoment &) = delete;
+    InjectedReplaceMoment &operator=(const InjectedReplaceMoment &) = delete;
 };
 
 // writeAtomically under a guard.

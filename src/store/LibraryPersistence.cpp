@@ -215,7 +215,9 @@ void LibraryPersistence::withoutBlanks(QList<Note> &notes, QList<FileSpan> &span
 
 bool LibraryPersistence::diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const
 {
-    return stamp && lastKnownStamp && *stamp == *lastKnownStamp;
+    // A fresh stamp is not trusted alone: the bytes are read and compared
+    // once, and the stamp then taken stands for them.
+    return stamp && lastKnownStamp && *stamp == *lastKnownStamp && !lastKnownStamp->isFresh();
 }
 
 bool LibraryPersistence::holdsLastKnown(const QByteArray &bytes, const ContentFingerprint &content,

@@ -65,7 +65,7 @@ public:
     bool isWriting() const { return m_writeInFlight; }
     // Whether the file holds what the store holds: nothing changed since it
     // was last read or written, no save is due, and no one else wrote it.
-    bool isWrittenAsItIs() const;
+    bool isWrittenAsItIs();
     void waitForWrite();
     // Returns once no write still shares the store's note lists: a write
     // takes them as they are and makes its own copy first thing, on its
@@ -193,6 +193,8 @@ private:
     static WriteResult runWrite(WriteJob job, const std::function<void()> &owned);
     // Takes the written library out of result.
     bool finishWrite(WriteResult &result);
+    // Whether stamp, that of the file now, tells it unchanged since last read
+    // or written: the same as then, and that one no longer fresh.
     bool diskMatchesLastKnown(const std::optional<FileStamp> &stamp) const;
     // Whether bytes, of fingerprint content, are what the file held when
     // last read or written: by its fingerprint or, for a write that did not

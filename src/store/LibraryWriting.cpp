@@ -165,9 +165,13 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
             job.library.toJsonPieces([&snapshot](bool trash, qsizetype index, const Note &) {
                 return snapshot.kept(trash, index);
             });
+    // A fresh stamp of the file written last does not tell it unchanged:
+    // its copies are then checked once written.
+    const std::optional<FileStamp> previousStamp =
+            job.spans && job.spans->stamp && !job.spans->stamp->isFresh() ? job.spans->stamp
+                                                                          : std::nullopt;
     LibraryPieceWriter pieceWriter(pieces, job.path, job.library.notes.size(),
-                                   job.library.trash.size(),
-                                   job.spans ? job.spans->stamp : std::nullopt);
+                                   job.library.trash.size(), previousStamp);
     result.blanks = blankIds(job.library.notes);
     LibraryWriteLock lock(folder);
     if (!lock.tryLock(writeLockWaitMs)) {
@@ -183,16 +187,22 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
     // old one's place; what another program put there at that very moment is
     // kept beside it rather than lost.
     bool metOtherWrite = false;
+    std::optional<FileStamp> replaced;
     FileAccess::ReplaceGuard guard;
     guard.mayReplace = [&] {
-        metOtherWrite = !sameStamp(FileStamp::of(job.path), job.expected);
+        replaced = FileStamp::of(job.path);
+        metOtherWrite = !sameStamp(replaced, job.expected);
         return !metOtherWrite;
     };
     guard.keepReplaced = job.keepReplaced;
-    quint64 writtenInode = 0;
+    // The new file's stamp, taken once it is no longer fresh, tells it from
+    // whatever another program writes in its place after it.
+    guard.settled = true;
+    FileStamp written;
+    guard.written = &written;
     if (!FileAccess::writeAtomically(
                 job.path, [&pieceWriter](int fd, int *code) { return pieceWriter.write(fd, code); },
-                guard, &result.error, &writtenInode, FileAccess::Links::Follow)) {
+                guard, &result.error, nullptr, FileAccess::Links::Follow)) {
         if (metOtherWrite || pieceWriter.written().sourceChanged)
             result.outcome = WriteResult::Outcome::Conflict;
         result.sourceChanged = pieceWriter.written().sourceChanged;
@@ -209,10 +219,11 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
     result.library = std::move(job.library);
     if (const std::optional<FileStamp> kept = FileStamp::of(job.keepReplaced)) {
         // The very file expected, unwritten since (a move changes only the
-        // status time), or one with the same bytes, holds nothing new.
-        const bool sameFile = job.expected && kept->inode == job.expected->inode
-                              && kept->size == job.expected->size
-                              && kept->modifiedNs == job.expected->modifiedNs;
+        // status time), or one with the same bytes, holds nothing new. Its
+        // stamp says so alone only when it was no longer fresh at the last
+        // look: a write in the same tick as the one before leaves the same
+        // times, and then the bytes tell.
+        const bool sameFile = replaced && !replaced->isFresh() && kept->sameContentAs(*replaced);
         const auto sameBytes = [&job] {
             const std::optional<QByteArray> replaced = FileAccess::readAll(job.keepReplaced);
             return replaced && job.expectedContent
@@ -224,18 +235,26 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
             result.replacedKept = job.keepReplaced;
     }
     result.written = FileStamp::of(job.path);
-    // Someone replaced the file right after this write: its state stays
-    // unknown, so the next check reads it.
-    if (result.written && result.written->inode != writtenInode)
+    // Someone replaced the file, or wrote in it, right after this write: its
+    // state stays unknown, so the next check reads it.
+    if (result.written && !result.written->sameContentAs(written))
         result.written.reset();
     result.spans.stamp = result.written;
     return result;
 }
 
-bool LibraryPersistence::isWrittenAsItIs() const
+bool LibraryPersistence::isWrittenAsItIs()
 {
-    return !isSavePending() && !m_writeInFlight && !editedSinceRead && hold == SaveHold::None
-           && diskMatchesLastKnown(FileStamp::of(libraryFilePath));
+    if (isSavePending() || m_writeInFlight || editedSinceRead || hold != SaveHold::None)
+        return false;
+    const std::optional<FileStamp> stamp = FileStamp::of(libraryFilePath);
+    if (diskMatchesLastKnown(stamp))
+        return true;
+    // The same stamp, taken fresh: the bytes tell, once.
+    if (!stamp || !lastKnownStamp || *stamp != *lastKnownStamp)
+        return false;
+    const std::optional<QByteArray> bytes = FileAccess::readAll(libraryFilePath);
+    return bytes && holdsLastKnown(*bytes, ContentFingerprint::of(*bytes), *stamp);
 }
 
 void LibraryPersistence::saveNow()

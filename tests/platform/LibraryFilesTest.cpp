@@ -169,6 +169,53 @@ TEST(FileAccess, GuardedWriteKeepsWhatItReplacesOrStopsUntouched)
     }
 }
 
+TEST(FileStamp, IsFreshWithinATickOfItsModificationOrALittleAhead)
+{
+    constexpr qint64 ms = 1'000'000;
+    const struct
+    {
+        qint64 takenAfterNs; // when the stamp was taken, after the modification
+        bool fresh;
+    } cases[] = {
+            {0, true},          {49 * ms, true},    {50 * ms, false},    {3600'000 * ms, false},
+            {-1000 * ms, true}, {-1999 * ms, true}, {-2000 * ms, false},
+    };
+    for (const auto &c : cases) {
+        FileStamp stamp;
+        stamp.modifiedNs = 1'800'000'000'000 * ms;
+        stamp.takenNs = stamp.modifiedNs + c.takenAfterNs;
+        EXPECT_EQ(stamp.isFresh(), c.fresh) << c.takenAfterNs;
+        FileStamp later = stamp;
+        later.takenNs += 10'000 * ms;
+        EXPECT_EQ(later, stamp) << "when it was taken tells no two stamps apart";
+    }
+}
+
+// The new file's stamp, taken once no longer fresh, is the one the file has
+// in the target's place: another program's write there after it changes its
+// modification time.
+TEST(FileAccess, ASettledWriteTakesItsPlaceOnceItsStampIsNoLongerFresh)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("library.json");
+    ASSERT_TRUE(FileAccess::writeAtomically(path, "prima"));
+    FileAccess::ReplaceGuard guard;
+    guard.settled = true;
+    FileStamp written;
+    guard.written = &written;
+    ASSERT_TRUE(FileAccess::writeAtomically(path, "nostra", guard));
+    EXPECT_FALSE(written.isFresh());
+    const std::optional<FileStamp> inPlace = FileStamp::of(path);
+    ASSERT_TRUE(inPlace);
+    EXPECT_TRUE(inPlace->sameContentAs(written));
+    EXPECT_FALSE(inPlace->isFresh());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write("sua"), 3);
+    file.close();
+    EXPECT_FALSE(FileStamp::of(path)->sameContentAs(written));
+}
+
 TEST(FileAccess, GuardedWriteOfANewFileKeepsNothing)
 {
     QTemporaryDir dir;

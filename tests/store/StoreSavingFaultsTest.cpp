@@ -13,8 +13,12 @@
 #include <QSignalSpy>
 
 #include <cerrno>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <utility>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace fixture;
@@ -227,6 +231,100 @@ TEST_F(StoreSavingFaults, AFileRewrittenInPlaceInChunksLosesNoneOfItsNotes)
     EXPECT_EQ(sortedTitles(store->notes()), (QStringList{"loro", "uno"}));
     EXPECT_EQ(store->note(id(1))->body(), QStringLiteral("scritto qui"));
     EXPECT_FALSE(store->saveError().has_value());
+}
+
+// Rewrites the file at path in place, its size unchanged: from becomes to (of
+// the same length). With keepTime, its modification time is set back to what
+// it was, as a write in the same tick of the system's clock leaves it.
+void rewriteInPlace(const QString &path, const QByteArray &from, const QByteArray &to,
+                    bool keepTime)
+{
+    ASSERT_EQ(from.size(), to.size());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::fstat(file.handle(), &before), 0);
+    QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.contains(from));
+    bytes.replace(from, to);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    if (keepTime) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::futimens(file.handle(), times), 0);
+    }
+}
+
+// Another program rewrites the library in place, its size unchanged, at the
+// moment this one's write replaces it: just after, or just before when the
+// file's stamp is fresh (its time ahead of the clock here, say), in the same
+// tick of the clock as the stamp. Its change is never taken for what this
+// program wrote, nor dropped with the file replaced.
+TEST_F(StoreSavingFaults, AFileRewrittenInPlaceAtTheMomentOfAWriteKeepsTheOtherProgramsChange)
+{
+    // The file replaced holds the other program's change beside an older
+    // version of this one's: taken back, its note stands as a conflict copy.
+    struct Case
+    {
+        const char *name;
+        FileAccess::InjectedReplaceMoment::When when;
+        bool freshFile;
+        QStringList titles; // once the other program's change is taken in
+    };
+    const Case cases[] = {
+            {"just after",
+             FileAccess::InjectedReplaceMoment::When::AfterReplace,
+             false,
+             {"sua", "uno"}},
+            {"just before, stamp fresh",
+             FileAccess::InjectedReplaceMoment::When::BeforeReplace,
+             true,
+             {"due", "sua (conflitto)", "uno"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folderPath()).removeRecursively();
+        QDir().mkpath(folderPath());
+        writeLibrary(libraryWith({note(1, "uno"), note(2, "due")}));
+        if (c.freshFile) {
+            // Written by a computer whose clock is a little ahead.
+            timespec ahead{};
+            ::clock_gettime(CLOCK_REALTIME, &ahead);
+            ahead.tv_sec += 1;
+            const timespec times[2] = {ahead, ahead};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(libraryPath()).constData(), times, 0),
+                      0);
+        }
+        auto store = makeStore();
+        ASSERT_EQ(store->notes().size(), 2);
+        bool rewritten = false;
+        const FileAccess::InjectedReplaceMoment moment(c.when, [&](const QString &target) {
+            if (std::exchange(rewritten, true) || target != libraryPath())
+                return;
+            rewriteInPlace(libraryPath(), "\"due\"", "\"sua\"", c.freshFile);
+        });
+        store->update(id(1), true, [](Note &note) { note.title = QStringLiteral("uno qui"); });
+        store->saveNow();
+        ASSERT_TRUE(rewritten);
+        store->checkExternalChanges();
+        const auto withTitleOfOne = [&c](const QString &one) {
+            QStringList titles = c.titles;
+            titles.replace(titles.indexOf("uno"), one);
+            titles.sort();
+            return titles;
+        };
+        EXPECT_EQ(sortedTitlesWithCopies(store->notes()), withTitleOfOne("uno qui"));
+        store->update(id(1), true, [](Note &note) { note.title = QStringLiteral("uno ancora"); });
+        store->saveNow();
+        advance(*store, Store::checkIntervalMs);
+
+        EXPECT_EQ(sortedTitlesWithCopies(store->notes()), withTitleOfOne("uno ancora"));
+        EXPECT_EQ(sortedTitlesWithCopies(diskLibrary().notes), withTitleOfOne("uno ancora"));
+        EXPECT_FALSE(store->saveError().has_value());
+    }
 }
 
 TEST_F(StoreSavingFaults, ALibraryBeingWrittenAtStartIsWaitedFor)
