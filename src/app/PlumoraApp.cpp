@@ -25,6 +25,7 @@
 #include "platform/Clock.h"
 #include "platform/FileReveal.h"
 #include "platform/FirstScreen.h"
+#include "platform/FreshPages.h"
 #include "platform/HeapPages.h"
 #include "platform/Settings.h"
 #include "platform/StartTimes.h"
@@ -35,6 +36,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +93,25 @@ public:
     LargeHeapSteps(const LargeHeapSteps &) = delete;
     LargeHeapSteps &operator=(const LargeHeapSteps &) = delete;
 };
+
+// Has the system hand over the memory of a window's pixels, at the size it
+// has, before it first shows: its first paint then writes into memory the
+// program holds, rather than into pages handed over one by one as they are
+// first written (dear where a virtual machine traps each).
+void readyPixels(QWidget *window)
+{
+    window->winId(); // the window's pixels come with the system's window
+    QBackingStore *pixels = window->backingStore();
+    if (!pixels)
+        return;
+    pixels->resize(window->size());
+    const QPaintDevice *device = pixels->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const auto *image = static_cast<const QImage *>(device);
+    // Read-only access leaves the image as it is, shared or not.
+    FreshPages::prepareForWriting(const_cast<uchar *>(image->constBits()), image->sizeInBytes());
+}
 
 } // namespace
 
@@ -341,6 +362,7 @@ QWidget *PlumoraApp::openSettingsWindow()
         // Over the main window, whole on its screen, not where the window
         // manager would first put a new window.
         ScreenFit::placeOver(window, m_mainWindow);
+        readyPixels(window);
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();

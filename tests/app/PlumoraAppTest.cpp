@@ -24,8 +24,10 @@
 #include "support/Screenshots.h"
 #include "support/Waits.h"
 
+#include <QBackingStore>
 #include <QDialog>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -188,6 +190,56 @@ TEST_F(PlumoraAppTest, SettingsWindowShowsTheSettingsAtTheirSize)
 
     // Opened again, the one window comes to the front.
     EXPECT_EQ(app->openSettingsWindow(), settingsWindow);
+}
+
+namespace {
+
+// Records, as each window titled title shows, whether the memory of its
+// pixels was already made at its size.
+class PixelsAtShow : public QObject
+{
+public:
+    explicit PixelsAtShow(const QString &title)
+        : m_title(title)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    QList<bool> made;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow()
+            && widget->windowTitle() == m_title) {
+            const QBackingStore *pixels = widget->backingStore();
+            made.append(pixels && pixels->size() == widget->size());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_title;
+};
+
+} // namespace
+
+// The settings window's pixels are made at its size before it shows, each
+// time it is built, so its first paint writes into memory already had.
+TEST_F(PlumoraAppTest, SettingsWindowHasItsPixelsMadeBeforeItShows)
+{
+    hostSettings(*app);
+    const PixelsAtShow shown(QStringLiteral("Impostazioni"));
+    for (int opening = 0; opening < 2; ++opening) {
+        QPointer<QWidget> settingsWindow = app->openSettingsWindow();
+        ASSERT_FALSE(settingsWindow.isNull());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow));
+        EXPECT_EQ(settingsWindow->backingStore()->size(), settingsWindow->size());
+        settingsWindow->close();
+        ASSERT_EVENTUALLY(settingsWindow.isNull());
+    }
+    EXPECT_EQ(shown.made, QList<bool>({true, true}));
 }
 
 // Every list, panel and sheet of the window scrolls with the same thin
