@@ -98,8 +98,11 @@ void SelectionSummary::storeChanged()
     m_contents = contents(m_store);
     const Contents &shown = m_contents;
     m_previews.clear();
-    for (const Note &card : shown.cards)
+    m_titles.clear();
+    for (const Note &card : shown.cards) {
         m_previews.append(card.preview());
+        m_titles.append(card.shownTitle());
+    }
     if (shown.count != m_count && m_count >= 0 && isVisible()) {
         // Each card moves from where it stands now to its new place; a card
         // new to the pile fades in at its place.
@@ -117,9 +120,13 @@ void SelectionSummary::storeChanged()
     m_places.clear();
     for (int i = 0; i < shown.cards.size(); ++i)
         m_places.insert(shown.cards.at(i).id, i);
-    m_cardPictures.removeIf([this](const QHash<QUuid, CardPicture>::iterator &it) {
-        return !m_places.contains(it.key());
-    });
+    // A selection that ends keeps the pictures of its pile: the same notes
+    // selected again are not drawn and turned anew.
+    if (!m_places.isEmpty()) {
+        m_cardPictures.removeIf([this](const QHash<QUuid, CardPicture>::iterator &it) {
+            return !m_places.contains(it.key());
+        });
+    }
     update();
 }
 
@@ -181,8 +188,8 @@ QPixmap SelectionSummary::cardPicture(qsizetype index) const
 {
     const Palette palette = PaletteEnvironment::of(this);
     const Note &note = m_contents.cards.at(index);
-    const CardLook look{note.shownTitle(), m_previews.at(index), palette.paper,
-                        palette.text,      palette.secondary,    devicePixelRatioF()};
+    const CardLook look{m_titles.at(index), m_previews.at(index), palette.paper,
+                        palette.text,       palette.secondary,    devicePixelRatioF()};
     const auto found = m_cardPictures.constFind(note.id);
     if (found != m_cardPictures.cend() && found->look == look)
         return found->picture;
@@ -316,9 +323,11 @@ void SelectionSummary::paintEvent(QPaintEvent *event)
     // characters stay between the old words and the new ones, centred,
     // and the line clips them; a margin of a line's height takes in what
     // leans out of the words.
-    const qreal headingWidth = std::max(headingMetrics.horizontalAdvance(heading),
-                                        headingMetrics.horizontalAdvance(m_rollFrom))
-                               + 2 * headingMetrics.height();
+    if (m_headingWidth.heading != heading || m_headingWidth.from != m_rollFrom)
+        m_headingWidth = {heading, m_rollFrom,
+                          std::max(headingMetrics.horizontalAdvance(heading),
+                                   headingMetrics.horizontalAdvance(m_rollFrom))};
+    const qreal headingWidth = m_headingWidth.width + 2 * headingMetrics.height();
     m_movingArea = pileReach().translated(pileCentre.toPoint())
                    | QRectF(QPointF((width() - headingWidth) / 2, y),
                             QSizeF(headingWidth, headingMetrics.height()))

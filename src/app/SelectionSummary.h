@@ -122,6 +122,7 @@ private:
     const Settings &m_settings;
     Contents m_contents; // what the pile shows, read when the store changes
     QStringList m_previews; // of its cards, made when it is read
+    QStringList m_titles; // of its cards, as shown
     int m_count = -1;
     QHash<QUuid, int> m_places; // the cards' places when the pile last moved
     QHash<QUuid, qreal> m_startPlaces; // where they stood when it started moving
@@ -145,4 +146,13 @@ private:
     RestingPile m_restingPile;
     std::array<TurnedCard, maxCards> m_turnedCards;
     std::pair<qreal, QRectF> m_hintBounds{-1, {}}; // for the hint's width
+    // The wider of the heading and the one it rolls from, measured once
+    // for each change of count rather than at every frame.
+    struct HeadingWidth
+    {
+        QString heading;
+        QString from;
+        qreal width = 0;
+    };
+    HeadingWidth m_headingWidth;
 };

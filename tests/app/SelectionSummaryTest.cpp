@@ -199,3 +199,38 @@ TEST_F(ShellTest, SummaryFramesRepaintOnlyThePileAndTheHeading)
     for (qsizetype i = 1; i < painted.areas.size(); ++i)
         EXPECT_LE(painted.areas.at(i).width(), summary.width() / 2) << "frame " << i;
 }
+
+// A selection that ends keeps the pictures of its pile for the same notes
+// selected again; a card whose note changed meanwhile is drawn anew.
+TEST_F(ShellTest, SummarySelectedAgainShowsThePileAsAFreshSummaryDoes)
+{
+    QList<Note> notes;
+    for (int n = 1; n <= 3; ++n)
+        notes.append(note(n, QStringLiteral("Nota %1").arg(n), at(0, n), QStringLiteral("testo")));
+    store->setNotes(notes);
+    const QSet<QUuid> chosen{id(1), id(2), id(3)};
+    const auto shown = [&](SelectionSummary &summary) {
+        summary.resize(640, 520);
+        summary.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&summary));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return summary.paintedHeading() == u"3 note selezionate"_qs
+                   && summary.pileProgress() == 1.0;
+        }));
+        return summary.grab().toImage();
+    };
+    store->setMultiSelection(chosen);
+    SelectionSummary kept(*store, settings);
+    const QImage first = shown(kept);
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a note changed meanwhile" : "unchanged");
+        store->setMultiSelection({});
+        if (changed)
+            store->update(id(1), false, [](Note &n) { n.title = QStringLiteral("Nota nuova"); });
+        store->setMultiSelection(chosen);
+        const QImage again = shown(kept);
+        SelectionSummary fresh(*store, settings);
+        EXPECT_EQ(again, shown(fresh));
+        EXPECT_EQ(again == first, !changed);
+    }
+}
