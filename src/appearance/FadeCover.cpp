@@ -2,6 +2,7 @@
 
 #include "appearance/BandedFill.h"
 #include "appearance/FadePictures.h"
+#include "appearance/ShowingAhead.h"
 
 #include <QAbstractAnimation>
 #include <QBackingStore>
@@ -557,12 +558,17 @@ void FadeCover::layOutTarget()
 
 void FadeCover::planParts()
 {
-    // A page fading in from its background, or a window taking a new look
-    // all over. What a cross-fade over a part of a window covers may change
-    // on every turn, which the window would draw beneath the cover between
-    // the parts.
-    m_parts = m_kind == Kind::Still || m_wholeWindow ? partsOf(parentWidget(), size(), this)
-                                                     : QList<QRegion>();
+    // A page fading in from its background is drawn a large child at a
+    // time; a window taking a new look all over, in bands of a few rows
+    // across it, so that a key or a click waits for one band at most. What a cross-fade
+    // over a part of a window covers may change on every turn, which the
+    // window would draw beneath the cover between the parts.
+    if (m_wholeWindow)
+        m_parts = partsOf(parentWidget(), size(), this).isEmpty()
+                          ? QList<QRegion>()
+                          : ShowingAhead::banded({QRegion(rect())});
+    else
+        m_parts = m_kind == Kind::Still ? partsOf(parentWidget(), size(), this) : QList<QRegion>();
 }
 
 QList<QRegion> FadeCover::partsOf(const QWidget *target, const QSize &size, const QWidget *leftOut)

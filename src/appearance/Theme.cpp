@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPixmapCache>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -309,39 +310,51 @@ void Themed::apply()
         HiddenPalettes::holdWithin(m_root);
         PaletteEnvironment::set(m_root, current);
     }
+    if (m_appliedDark != current.isDark) {
+        const bool first = !m_appliedDark;
+        m_appliedDark = current.isDark;
+        // Other windows follow on the next turn, so the turn that changes
+        // the theme only recolours the window itself.
+        if (first)
+            applyToOtherWindows();
+        else
+            QTimer::singleShot(0, this, &Themed::applyToOtherWindows);
+    }
+    Q_EMIT paletteChanged(current);
+}
+
+void Themed::applyToOtherWindows()
+{
     // Menus, dialogs and other windows follow the theme too. The palette goes
     // to every widget class rather than the application, so the platform's
     // own palette stays readable for the desktop's colour scheme.
-    if (m_appliedDark != current.isDark) {
-        m_appliedDark = current.isDark;
-        // The platform may give some classes palettes of their own, which
-        // win over the one for every widget; those get ours as well.
-        static const char *const classes[] = {
-                "QWidget",          "QMenu",       "QMenuBar",  "QAbstractItemView",
-                "QComboBox",        "QLineEdit",   "QTextEdit", "QTextControl",
-                "QAbstractButton",  "QToolButton", "QCheckBox", "QRadioButton",
-                "QHeaderView",      "QTabBar",     "QLabel",    "QGroupBox",
-                "QMessageBoxLabel", "QTipLabel"};
-        const QPalette palette = widgetPalette(current);
-        // Another window of the same theme may have set it already: setting
-        // it again would walk every widget of the program once per class.
-        const bool set = std::all_of(std::cbegin(classes), std::cend(classes),
-                                     [&palette](const char *className) {
-                                         return QApplication::palette(className) == palette;
-                                     });
-        if (!set) {
-            {
-                const RootFollowersLeftOut leftOut(m_root);
-                for (const char *className : classes)
-                    QApplication::setPalette(palette, className);
-            }
-            // Qt tells only widgets inside windows; open windows (menus,
-            // dialogs) are told here.
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                QEvent change(QEvent::ApplicationPaletteChange);
-                QCoreApplication::sendEvent(window, &change);
-            }
-        }
+    // The platform may give some classes palettes of their own, which win
+    // over the one for every widget; those get ours as well.
+    static const char *const classes[] = {
+            "QWidget",          "QMenu",       "QMenuBar",  "QAbstractItemView",
+            "QComboBox",        "QLineEdit",   "QTextEdit", "QTextControl",
+            "QAbstractButton",  "QToolButton", "QCheckBox", "QRadioButton",
+            "QHeaderView",      "QTabBar",     "QLabel",    "QGroupBox",
+            "QMessageBoxLabel", "QTipLabel"};
+    const QPalette palette = widgetPalette(this->palette());
+    // Another window of the same theme may have set it already (or a change
+    // back came meanwhile): setting it again would walk every widget of the
+    // program once per class.
+    const bool set = std::all_of(std::cbegin(classes), std::cend(classes),
+                                 [&palette](const char *className) {
+                                     return QApplication::palette(className) == palette;
+                                 });
+    if (set)
+        return;
+    {
+        const RootFollowersLeftOut leftOut(m_root);
+        for (const char *className : classes)
+            QApplication::setPalette(palette, className);
     }
-    Q_EMIT paletteChanged(current);
+    // Qt tells only widgets inside windows; open windows (menus, dialogs) are
+    // told here.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        QEvent change(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(window, &change);
+    }
 }

@@ -120,6 +120,9 @@ Q_SIGNALS:
 
 private:
     void apply();
+    // Gives every other window of the program (menus, dialogs) and the
+    // stock widget classes the palette the window shows.
+    void applyToOtherWindows();
 
     QPointer<QWidget> m_root;
     const Settings &m_settings;

@@ -5,6 +5,7 @@
 #include "appearance/Theme.h"
 #include "platform/Settings.h"
 #include "support/EventCounter.h"
+#include "support/Waits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -163,13 +164,13 @@ TEST(HiddenPalettes, AStyledFieldOfAHiddenPageShowsInTheNewTheme)
 
     settings.setString(Themed::themeKey, QStringLiteral("dark"));
     page->show();
-    EXPECT_EQ(field->palette().color(QPalette::Base), Palette::qDark().paper);
+    ASSERT_EVENTUALLY(field->palette().color(QPalette::Base) == Palette::qDark().paper);
     EXPECT_EQ(field->palette().color(QPalette::Text), Palette::qDark().text);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), Palette::qDark().text);
 
     page->hide();
     settings.setString(Themed::themeKey, QStringLiteral("light"));
     page->show();
-    EXPECT_EQ(field->palette().color(QPalette::Base), Palette::qLight().paper);
+    ASSERT_EVENTUALLY(field->palette().color(QPalette::Base) == Palette::qLight().paper);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), Palette::qLight().text);
 }

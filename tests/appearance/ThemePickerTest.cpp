@@ -3,6 +3,7 @@
 #include "appearance/ThemePicker.h"
 #include "appearance/Typography.h"
 #include "platform/Settings.h"
+#include "support/Waits.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -65,7 +66,7 @@ TEST(Themed, ANewWindowOfTheSameThemeSetsThePaletteOnlyOnce)
     EXPECT_EQ(PaletteEnvironment::of(&second).isDark, true);
 
     settings.setString(Themed::themeKey, u"light"_qs);
-    EXPECT_GE(counter.notices, 1);
+    ASSERT_EVENTUALLY(counter.notices >= 1);
     EXPECT_EQ(QApplication::palette("QLabel").color(QPalette::Window),
               QApplication::palette("QWidget").color(QPalette::Window));
     EXPECT_EQ(PaletteEnvironment::of(&first).isDark, false);

@@ -152,12 +152,14 @@ TEST(Themed, RecoloursTheWindowWhenTheSettingChanges)
     EXPECT_EQ(menu.palette().color(QPalette::Window), rgbColor(0x0E0F14));
     EXPECT_NE(QGuiApplication::palette().color(QPalette::Window), rgbColor(0x0E0F14));
 
+    // A change recolours the window at once, and the other windows on the
+    // turn after.
     settings.setString(Themed::themeKey, QStringLiteral("light"));
     EXPECT_EQ(PaletteEnvironment::of(child).id, QStringLiteral("q-light"));
+    ASSERT_EVENTUALLY(menu.palette().color(QPalette::Window) == rgbColor(0xEFEEEA));
     QMenu later;
     later.ensurePolished();
     EXPECT_EQ(later.palette().color(QPalette::Window), rgbColor(0xEFEEEA));
-    EXPECT_EQ(menu.palette().color(QPalette::Window), rgbColor(0xEFEEEA));
     EXPECT_EQ(child->palette().color(QPalette::Highlight), rgbColor(0xBC4330));
     EXPECT_EQ(spy.count(), 1);
 
@@ -253,10 +255,10 @@ TEST(Themed, EachWidgetOfTheWindowHearsOfANewThemeOnce)
     changed.watch(label);
 
     settings.setString(Themed::themeKey, QStringLiteral("dark"));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Palette::qDark().text);
+    ASSERT_EVENTUALLY(field->palette().color(QPalette::Base) == Palette::qDark().paper);
     EXPECT_EQ(told.count(), 0);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), Palette::qDark().text);
-    EXPECT_EQ(field->palette().color(QPalette::Base), Palette::qDark().paper);
     EXPECT_EQ(field->palette().color(QPalette::Text), Palette::qDark().text);
 }
 

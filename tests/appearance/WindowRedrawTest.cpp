@@ -5,6 +5,7 @@
 
 #include "appearance/Animations.h"
 #include "appearance/FadeCover.h"
+#include "appearance/ShowingAhead.h"
 #include "support/CountedBlock.h"
 #include "support/Pixels.h"
 #include "support/Waits.h"
@@ -63,6 +64,13 @@ void turn()
 bool covered(const QWidget &window)
 {
     return window.findChild<QWidget *>(QStringLiteral("fadeCover"), Qt::FindDirectChildrenOnly);
+}
+
+// How many of the window's bands of rows a block of it lies in.
+int bandsOver(const QWidget &block)
+{
+    const QRect inWindow(block.mapTo(block.window(), QPoint()), block.size());
+    return inWindow.bottom() / ShowingAhead::partRows - inWindow.top() / ShowingAhead::partRows + 1;
 }
 
 // What the window shows once everything in it is drawn anew.
@@ -141,7 +149,8 @@ TEST_F(WindowRedrawTest, TheNewLookShowsWholeOnceDrawnAPartPerTurn)
     }
     ASSERT_TRUE(changed);
     EXPECT_GE(turns, 3) << "the window laid out, then drawn in bands, each in a turn of its own";
-    EXPECT_EQ(shown.left->paints, 2) << "once in each band, none for the look before";
+    EXPECT_EQ(shown.left->paints, bandsOver(*shown.left))
+            << "once in each band, none for the look before";
     EXPECT_EQ(Pixels::ofWindow(shown.window), drawnAnew(shown.window));
 }
 
@@ -204,8 +213,8 @@ TEST_F(WindowRedrawTest, TwoWindowsDrawTheirPartsInTurn)
         EXPECT_FALSE(shown.paints() > before[0] && other.paints() > before[1])
                 << "both windows drew in turn " << turns;
     }
-    EXPECT_EQ(shown.left->paints, 2) << "in each of its bands";
-    EXPECT_EQ(other.left->paints, 2);
+    EXPECT_EQ(shown.left->paints, bandsOver(*shown.left)) << "in each of its bands";
+    EXPECT_EQ(other.left->paints, bandsOver(*other.left));
 }
 
 TEST_F(WindowRedrawTest, ASmallWindowIsLeftToDrawItself)
