@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +58,28 @@ bool readFully(int fd, char *into, qint64 offset, qint64 length, int *code)
     return true;
 }
 
+// The most a pipe of this program's own holds, which a user may ask for
+// without privileges ("/proc/sys/fs/pipe-max-size").
+constexpr int pipeBytes = 1 << 20;
+
+// Whether the file system holding fd copies a file's bytes through the page
+// cache whatever the call: it shares no blocks between files and copies
+// nothing on a server. There the kernel's own copy moves 64 kB at a time
+// through a pipe of its own; one of the program's, sixteen times as large,
+// takes fewer calls and fills the new file's cache in larger parts, which
+// cost less to flush to disk and to free once the file is replaced.
+bool copiesThroughPageCache(int fd)
+{
+    struct statfs info
+    {
+    };
+    if (::fstatfs(fd, &info) != 0)
+        return false;
+    constexpr decltype(info.f_type) ext4 = 0xEF53; // ext2 and ext3 too
+    constexpr decltype(info.f_type) tmpfs = 0x01021994;
+    return info.f_type == ext4 || info.f_type == tmpfs;
+}
+
 // Whether the kept note follows the kept one before it in the previous file
 // with as much between them as the new file has: the two are copied in one
 // go, with the text between them.
@@ -77,6 +100,11 @@ LibraryPieceWriter::InjectedCopyFailure::InjectedCopyFailure(int code, qint64 af
 LibraryPieceWriter::InjectedCopyFailure::~InjectedCopyFailure()
 {
     injectedCode = 0;
+}
+
+LibraryPieceWriter::~LibraryPieceWriter()
+{
+    closePipe();
 }
 
 LibraryPieceWriter::LibraryPieceWriter(const LibraryPieces &pieces, QString previous,
@@ -110,6 +138,8 @@ bool LibraryPieceWriter::write(int out, int *code)
         if (from < 0)
             return sourceChanged(code, errno);
         stampHeld = m_previousStamp && FileStamp::ofOpen(from) == m_previousStamp;
+        if (copiesThroughPageCache(out))
+            openPipe();
     }
     m_copied = keeps;
     m_trusted = false;
@@ -206,9 +236,7 @@ bool LibraryPieceWriter::copy(int from, qint64 offset, qint64 length, int *code)
                 injectedAfter -= asked;
             }
         }
-        loff_t in = offset;
-        const ssize_t copied =
-                asked > 0 ? ::copy_file_range(from, &in, m_out, nullptr, size_t(asked), 0) : -1;
+        const ssize_t copied = asked > 0 ? kernelCopy(from, offset, asked) : -1;
         if (copied < 0) {
             if (errno == EINTR)
                 continue;
@@ -230,6 +258,79 @@ bool LibraryPieceWriter::copy(int from, qint64 offset, qint64 length, int *code)
         m_total += copied;
     }
     return true;
+}
+
+ssize_t LibraryPieceWriter::kernelCopy(int from, qint64 offset, qint64 length)
+{
+    if (m_pipe[0] >= 0) {
+        const ssize_t moved = copyThroughPipe(from, offset, length);
+        // A pipe given up, having written nothing, leaves the copy to the
+        // kernel's own.
+        if (moved >= 0 || m_pipe[0] >= 0 || !refusesCopying(errno))
+            return moved;
+    }
+    loff_t in = offset;
+    return ::copy_file_range(from, &in, m_out, nullptr, size_t(length), 0);
+}
+
+// Takes what the pipe holds from the previous file and hands it all to the
+// new one. A copy the kernel refuses before writing anything gives the pipe
+// up; one that fails once some bytes are written fails the write.
+ssize_t LibraryPieceWriter::copyThroughPipe(int from, qint64 offset, qint64 length)
+{
+    loff_t in = offset;
+    ssize_t taken = 0;
+    do {
+        taken = ::splice(from, &in, m_pipe[1], nullptr, size_t(std::min(length, m_pipeBytes)),
+                         SPLICE_F_MOVE);
+    } while (taken < 0 && errno == EINTR);
+    if (taken < 0 && refusesCopying(errno)) {
+        const int refused = errno;
+        closePipe();
+        errno = refused;
+    }
+    if (taken <= 0)
+        return taken;
+    for (ssize_t written = 0; written < taken;) {
+        const ssize_t put = ::splice(m_pipe[0], nullptr, m_out, nullptr, size_t(taken - written),
+                                     SPLICE_F_MOVE);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            // What is left in the pipe has nowhere to go: it goes with it.
+            const int failed = put < 0 ? errno : EIO;
+            closePipe();
+            errno = written == 0 || !refusesCopying(failed) ? failed : EIO;
+            return -1;
+        }
+        written += put;
+    }
+    return taken;
+}
+
+void LibraryPieceWriter::openPipe()
+{
+    if (::pipe2(m_pipe, O_CLOEXEC) != 0) {
+        m_pipe[0] = m_pipe[1] = -1;
+        return;
+    }
+    int size = ::fcntl(m_pipe[1], F_SETPIPE_SZ, pipeBytes);
+    if (size < 0)
+        size = ::fcntl(m_pipe[1], F_GETPIPE_SZ);
+    if (size <= 0) {
+        closePipe();
+        return;
+    }
+    m_pipeBytes = size;
+}
+
+void LibraryPieceWriter::closePipe()
+{
+    for (int &end : m_pipe) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
 }
 
 bool LibraryPieceWriter::copyThroughBuffer(int from, qint64 offset, qint64 length, int *code)

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 // Puts the library file's pieces (Library::toJsonPieces) into a new file: the
 // notes encoded afresh as they are, one at a time as each is written, and
 // those the previous file holds unchanged copied from it, so a write costs
@@ -53,6 +55,9 @@ public:
     // be trusted unread while it keeps it.
     LibraryPieceWriter(const LibraryPieces &pieces, QString previous, qsizetype notes,
                        qsizetype trash, std::optional<FileStamp> previousStamp = std::nullopt);
+    ~LibraryPieceWriter();
+    LibraryPieceWriter(const LibraryPieceWriter &) = delete;
+    LibraryPieceWriter &operator=(const LibraryPieceWriter &) = delete;
 
     // Writes into out, which must also be open for reading; false with the
     // system's error code in *code.
@@ -111,6 +116,12 @@ private:
     bool append(const char *data, qint64 size, int *code);
     // Copies a stretch of the previous file to the end of the new one.
     bool copy(int from, qint64 offset, qint64 length, int *code);
+    // One call's worth of the kernel's copy: how many bytes it moved, or -1
+    // with the cause in errno.
+    ssize_t kernelCopy(int from, qint64 offset, qint64 length);
+    ssize_t copyThroughPipe(int from, qint64 offset, qint64 length);
+    void openPipe();
+    void closePipe();
     bool copyThroughBuffer(int from, qint64 offset, qint64 length, int *code);
     bool flush(int *code);
     // Reads the new file back: checks what was copied, puts right the text
@@ -136,4 +147,9 @@ private:
     size_t m_hash = 0;
     bool m_copied = false; // whether any byte came from the previous file
     bool m_kernelCopies = true; // false once the kernel refused a copy
+    // Where the file system copies through the page cache anyway: a pipe of
+    // this program's own, as large as the system lets it be, that the
+    // copies pass through.
+    int m_pipe[2] = {-1, -1};
+    qint64 m_pipeBytes = 0;
 };
