@@ -72,10 +72,7 @@ protected:
                     WelcomeQuote{QStringLiteral("La semplicità è la suprema sofisticazione."),
                                  QStringLiteral("Leonardo da Vinci")});
         };
-        navigation = std::make_unique<Navigation>(*store, settings, services);
-        commands = std::make_unique<MenuCommands>(*navigation, settings);
-        window = new MainWindow(*navigation, *commands);
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        buildWindow();
     }
     ~MainWindowTest() override
     {
@@ -85,6 +82,23 @@ protected:
 
     MainToolbar *toolbar() const { return window->toolbar(); }
     ContentView *content() const { return window->content(); }
+
+    void buildWindow()
+    {
+        navigation = std::make_unique<Navigation>(*store, settings, services);
+        commands = std::make_unique<MenuCommands>(*navigation, settings);
+        window = new MainWindow(*navigation, *commands);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    // A window started afresh on the board, built with the services as the
+    // test has set them.
+    void rebuildWindowOnTheBoard()
+    {
+        delete std::exchange(window, nullptr);
+        commands.reset();
+        setMode("home");
+        buildWindow();
+    }
 
     std::unique_ptr<MenuCommands> commands;
     MainWindow *window = nullptr;
@@ -354,13 +368,7 @@ TEST_F(MainWindowTest, TheNotesPageBuiltAheadFindsTheStoresListMade)
         listKept.append(store->noteListKept());
         return new QWidget(parent);
     };
-    delete std::exchange(window, nullptr);
-    commands.reset();
-    setMode("home");
-    navigation = std::make_unique<Navigation>(*store, settings, services);
-    commands = std::make_unique<MenuCommands>(*navigation, settings);
-    window = new MainWindow(*navigation, *commands);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    rebuildWindowOnTheBoard();
     ASSERT_EQ(navigation->homeMode(), HomeMode::Home);
 
     QSignalSpy painted(window, &MainWindow::firstPainted);
@@ -394,13 +402,7 @@ TEST_F(MainWindowTest, TheNotesPageBuiltAheadBuildsItsListInATurnOfItsOwn)
         listTurnEndedAtDetail.append(listTurnEnded);
         return new QWidget(parent);
     };
-    delete std::exchange(window, nullptr);
-    commands.reset();
-    setMode("home");
-    navigation = std::make_unique<Navigation>(*store, settings, services);
-    commands = std::make_unique<MenuCommands>(*navigation, settings);
-    window = new MainWindow(*navigation, *commands);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    rebuildWindowOnTheBoard();
 
     QSignalSpy painted(window, &MainWindow::firstPainted);
     window->show();
