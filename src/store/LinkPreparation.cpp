@@ -6,52 +6,62 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
+#include <map>
+#include <mutex>
 #include <vector>
 
+// The notes are read as they stood when asked: the store's list shared,
+// not copied, and its notes not read on the interface thread. An edit
+// meanwhile copies the store's own list.
 struct LinkPreparation::Work
 {
-    struct Texts
-    {
-        QUuid id;
-        std::optional<RichDoc> rich;
-        QString body;
-    };
-
-    std::vector<Texts> texts;
-    std::vector<QList<NoteLinks::NoteLink>> found; // one for each of texts
+    QList<Note> notes;
+    // The links each part found, one list for each of its notes, by the
+    // first of them: each part takes its own memory on its worker.
+    std::map<size_t, std::vector<QList<NoteLinks::NoteLink>>> parts;
+    std::mutex partsLock;
     Built built;
     std::function<void()> whenDone;
     std::atomic<bool> done = false;
     std::atomic<bool> cancelled = false;
 
-    // Reads the links of texts [from, to).
+    // Reads the links of notes [from, to).
     void read(size_t from, size_t to)
     {
-        for (size_t i = from; i < to && !cancelled; ++i)
-            found[i] = NoteLinks::linksOf(texts[i].rich, texts[i].body);
+        std::vector<QList<NoteLinks::NoteLink>> found(to - from);
+        for (size_t i = from; i < to && !cancelled; ++i) {
+            const Note &note = notes.at(qsizetype(i));
+            found[i - from] = NoteLinks::linksOf(note.rich, note.rich ? QString() : note.body());
+        }
+        const std::lock_guard<std::mutex> hold(partsLock);
+        parts.emplace(from, std::move(found));
     }
 
     // Once every part is done: puts the index together.
     void finish()
     {
-        if (cancelled)
+        if (cancelled) {
+            notes = {};
             return;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (found[i].isEmpty())
-                continue;
-            QStringList keys;
-            keys.reserve(found[i].size());
-            for (NoteLinks::NoteLink &link : found[i]) {
-                built.index[link.key].append(
-                        NoteLinks::LinkSource{texts[i].id, std::move(link.lines)});
-                keys.append(link.key);
-            }
-            built.keysOf.insert(texts[i].id, keys);
         }
-        // The texts go here, not on the interface thread.
-        texts = {};
-        found = {};
+        for (auto &[from, found] : parts) {
+            for (size_t at = 0; at < found.size(); ++at) {
+                if (found[at].isEmpty())
+                    continue;
+                const QUuid &id = notes.at(qsizetype(from + at)).id;
+                QStringList keys;
+                keys.reserve(found[at].size());
+                for (NoteLinks::NoteLink &link : found[at]) {
+                    built.index[link.key].append(NoteLinks::LinkSource{id, std::move(link.lines)});
+                    keys.append(link.key);
+                }
+                built.keysOf.insert(id, keys);
+            }
+        }
+        // The notes go here, not on the interface thread, whose own list
+        // may have left them.
+        notes = {};
+        parts.clear();
         done.store(true, std::memory_order_release);
         if (whenDone)
             whenDone();
@@ -64,11 +74,8 @@ LinkPreparation::LinkPreparation(const QList<Note> &notes, std::function<void()>
     , m_count(notes.size())
 {
     m_work->whenDone = std::move(done);
-    m_work->texts.reserve(size_t(notes.size()));
-    for (const Note &note : notes)
-        m_work->texts.push_back({note.id, note.rich, note.rich ? QString() : note.body()});
-    m_work->found.resize(m_work->texts.size());
-    const size_t count = m_work->texts.size();
+    m_work->notes = notes;
+    const size_t count = size_t(notes.size());
     m_pool->setMaxThreadCount(WorkerParts::threads());
     WorkerParts::start(
             *m_pool, count, std::min<size_t>(count / 512, size_t(WorkerParts::threads())),

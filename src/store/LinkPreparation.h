@@ -13,10 +13,10 @@
 
 class QThreadPool;
 
-// The link index of a large library, read on worker threads: the notes'
-// texts are taken on the calling thread (shared buffers, no copy), the links
-// are read from them by a few workers, and the last of them puts the index
-// together in the notes' order. The interface thread only takes the result.
+// The link index of a large library, read on worker threads: the notes are
+// shared with the calling thread as they stand (no copy), the links are read
+// from them by a few workers, and the last of them puts the index together
+// in the notes' order. The interface thread only takes the result.
 class LinkPreparation
 {
 public:

@@ -11,23 +11,16 @@
 #include <mutex>
 #include <utility>
 
-// The making of the order from the notes' titles and bodies, taken on the
-// calling thread (shared buffers, no copy): each part of them is keyed and
-// sorted on a worker, and the last part to end merges them.
+// The making of the order from the notes' titles and bodies, read from the
+// list as it stood when asked (shared, not copied, and its notes not read on
+// the calling thread): each part of them is keyed and sorted on a worker,
+// and the last part to end merges them. An edit meanwhile copies the
+// store's own list.
 struct TitleOrder::Work
 {
-    struct Source
-    {
-        QString title;
-        Note::HeldBody body;
-    };
-
     explicit Work(const QList<Note> &notes)
-    {
-        sources.reserve(size_t(notes.size()));
-        for (const Note &note : notes)
-            sources.push_back({note.title, note.heldBody()});
-    }
+        : notes(notes)
+    { }
 
     void keyPart(std::size_t from, std::size_t to)
     {
@@ -37,8 +30,8 @@ struct TitleOrder::Work
         for (std::size_t at = from; at < to; ++at) {
             if ((at & 1023) == 0 && abandoned.load(std::memory_order_relaxed))
                 return;
-            const Source &source = sources[at];
-            part.push_back({collator.sortKey(Note::displayTitle(source.title, source.body)),
+            const Note &note = notes.at(qsizetype(at));
+            part.push_back({collator.sortKey(Note::displayTitle(note.title, note.heldBody())),
                             qsizetype(at)});
         }
         std::sort(part.begin(), part.end(), precedes);
@@ -48,6 +41,9 @@ struct TitleOrder::Work
 
     void finish()
     {
+        // The list goes here, not on the interface thread, whose own list
+        // may have left it.
+        notes = {};
         if (abandoned.load(std::memory_order_relaxed))
             return;
         while (parts.size() > 1) {
@@ -66,11 +62,10 @@ struct TitleOrder::Work
         made.ranks.resize(made.entries.size());
         for (std::size_t at = 0; at < made.entries.size(); ++at)
             made.ranks[size_t(made.entries[at].position)] = qsizetype(at);
-        sources.clear();
         done.store(true, std::memory_order_release);
     }
 
-    std::vector<Source> sources;
+    QList<Note> notes;
     std::mutex lock;
     std::vector<std::vector<Entry>> parts;
     Made made;
@@ -121,7 +116,7 @@ void TitleOrder::prepare() const
     m_meanwhile = {{}, {}, m_notes.size()};
     m_preparation = work;
     WorkerParts::start(
-            *m_worker, work->sources.size(), size_t(WorkerParts::threads()),
+            *m_worker, size_t(work->notes.size()), size_t(WorkerParts::threads()),
             [work](size_t from, size_t to) { work->keyPart(from, to); },
             [work] { work->finish(); });
 }
@@ -141,7 +136,7 @@ TitleOrder::Made &TitleOrder::made() const
         m_made.reset(); // not as the notes are: made again from them
     if (!m_made) {
         Work work(m_notes);
-        work.keyPart(0, work.sources.size());
+        work.keyPart(0, size_t(work.notes.size()));
         work.finish();
         m_made = std::move(work.made);
         ++m_madeHere;
