@@ -2,6 +2,7 @@
 
 #include "model/DisplayChoices.h"
 #include "model/DragMime.h"
+#include "platform/FreshPages.h"
 #include "platform/Settings.h"
 #include "store/Store.h"
 
@@ -337,8 +338,10 @@ void NoteListModel::rowsChanged(const QSet<QUuid> &ids)
 QList<NoteListRow> NoteListModel::buildRows(QList<QUuid> *noteIDs, bool *hasSubfolders) const
 {
     *noteIDs = m_store.filteredNoteIDs();
+    // A row for each of a large library's notes: thousands of fresh pages,
+    // handed over in one call rather than at a fault each.
     QList<NoteListRow> rows;
-    rows.reserve(noteIDs->size() + 8);
+    FreshPages::reserveForWriting(rows, noteIDs->size() + 8);
     for (const QUuid &id : std::as_const(*noteIDs))
         rows.append({NoteListRow::Kind::Note, id, 0});
     *hasSubfolders = false;

@@ -1,5 +1,6 @@
 #include "store/NoteListQuery.h"
 
+#include "platform/FreshPages.h"
 #include "store/NoteIndexes.h"
 #include "store/NoteSearch.h"
 
@@ -35,11 +36,13 @@ bool NoteListQuery::holds(const Query &query) const
 
 void NoteListQuery::build(const QDateTime &now)
 {
-    // The notes are read where they are, by position, never copied.
+    // The notes are read where they are, by position, never copied. Over a
+    // large library the lists made here take thousands of fresh pages, each
+    // handed over in one call rather than at a fault each.
     m_now = now;
     QList<qsizetype> positions;
     if (m_query->text.isEmpty()) {
-        positions.reserve(m_notes.size());
+        FreshPages::reserveForWriting(positions, m_notes.size());
         for (qsizetype position = 0; position < m_notes.size(); ++position) {
             if (includes(position))
                 positions.append(position);
@@ -55,7 +58,7 @@ void NoteListQuery::build(const QDateTime &now)
     }
     NoteSearch::sortPositionsForList(m_notes, positions, m_query->order, &m_indexes.titleOrder());
     m_ids.clear();
-    m_ids.reserve(positions.size());
+    FreshPages::reserveForWriting(m_ids, positions.size());
     for (const qsizetype position : std::as_const(positions))
         m_ids.append(m_notes.at(position).id);
 }

@@ -2,6 +2,7 @@
 
 #include "store/TitleOrder.h"
 
+#include "platform/FreshPages.h"
 #include "platform/NameCollation.h"
 
 #include <QCollator>
@@ -29,7 +30,7 @@ void stableSortPositions(const QList<Note> &notes, QList<qsizetype> &positions, 
         qsizetype position;
     };
     std::vector<Entry> entries;
-    entries.reserve(size_t(positions.size()));
+    FreshPages::reserveForWriting(entries, positions.size());
     for (const qsizetype position : std::as_const(positions))
         entries.push_back({keyOf(notes.at(position)), position});
     std::stable_sort(entries.begin(), entries.end(),
