@@ -33,8 +33,20 @@ void stableSortPositions(const QList<Note> &notes, QList<qsizetype> &positions, 
     FreshPages::reserveForWriting(entries, positions.size());
     for (const qsizetype position : std::as_const(positions))
         entries.push_back({keyOf(notes.at(position)), position});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&](const Entry &a, const Entry &b) { return less(a.key, b.key); });
+    if (std::is_sorted(positions.cbegin(), positions.cend())) {
+        // Positions in their stored order, the usual case: ties broken by
+        // position keep that order, and the sort is made in place, without
+        // the buffer of a stable sort, as large as the entries and fresh
+        // memory each time.
+        std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+            if (less(a.key, b.key))
+                return true;
+            return !less(b.key, a.key) && a.position < b.position;
+        });
+    } else {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const Entry &a, const Entry &b) { return less(a.key, b.key); });
+    }
     for (qsizetype i = 0; i < positions.size(); ++i)
         positions[i] = entries[size_t(i)].position;
 }
