@@ -162,7 +162,7 @@ bool LibraryPieceWriter::write(int out, int *code)
         if (!ok)
             break;
         if (!note.kept) {
-            LibraryPieces::encode(*note.source, m_encoded);
+            encode(note);
             ok = append(m_encoded.constData(), m_encoded.size(), code);
             place(note) = {at, m_encoded.size(),
                            fingerprint(m_encoded.constData(), m_encoded.size())};
@@ -203,6 +203,23 @@ bool LibraryPieceWriter::write(int out, int *code)
         return checkCopies(code);
     m_written.content = {m_total, m_hash};
     return true;
+}
+
+// A long note's encoding grows its buffer many times over, into memory the
+// system hands over a page at a fault as it is first written, and copies
+// what it holds at each step: room for about the bytes it had, and some,
+// is taken at once instead, its pages handed over in one call.
+void LibraryPieceWriter::encode(const LibraryPieces::Note &note)
+{
+    constexpr qint64 worthPreparing = qint64(256) << 10;
+    const qint64 before = m_lengthBefore ? m_lengthBefore(note.trash, note.index) : 0;
+    const qint64 room = before + before / 8 + (qint64(64) << 10);
+    if (before >= worthPreparing && m_encoded.capacity() < room) {
+        m_encoded.resize(0); // nothing of the note before is copied
+        m_encoded.reserve(room);
+        FreshPages::prepareForWriting(m_encoded.data(), m_encoded.capacity());
+    }
+    LibraryPieces::encode(*note.source, m_encoded);
 }
 
 bool LibraryPieceWriter::append(const char *data, qint64 size, int *code)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include <sys/types.h>
@@ -58,6 +59,13 @@ public:
     ~LibraryPieceWriter();
     LibraryPieceWriter(const LibraryPieceWriter &) = delete;
     LibraryPieceWriter &operator=(const LibraryPieceWriter &) = delete;
+
+    // How many bytes the previous file holds for a note by its list and
+    // place, changed since or not, where known (else 0).
+    using LengthBefore = std::function<qint64(bool trash, qsizetype index)>;
+    // Has a note encoded afresh written into room of about the length it
+    // had, handed over by the system at once.
+    void setLengthsBefore(LengthBefore lengths) { m_lengthBefore = std::move(lengths); }
 
     // Writes into out, which must also be open for reading; false with the
     // system's error code in *code.
@@ -113,6 +121,8 @@ private:
     };
 
     const FileSpan &placeOf(const LibraryPieces::Note &note) const;
+    // Encodes a note changed since the previous file into m_encoded.
+    void encode(const LibraryPieces::Note &note);
     bool append(const char *data, qint64 size, int *code);
     // Copies a stretch of the previous file to the end of the new one.
     bool copy(int from, qint64 offset, qint64 length, int *code);
@@ -141,6 +151,7 @@ private:
     QByteArray m_buffer;
     QByteArray m_note; // one note's bytes that the read-back met in two parts
     QByteArray m_encoded; // the note being written, encoded
+    LengthBefore m_lengthBefore;
     qint64 m_filled = 0;
     qint64 m_total = 0; // handed to the file so far
     int m_out = -1;

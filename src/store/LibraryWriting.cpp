@@ -172,6 +172,9 @@ LibraryPersistence::WriteResult LibraryPersistence::runWrite(WriteJob job,
                                                                           : std::nullopt;
     LibraryPieceWriter pieceWriter(pieces, job.path, job.library.notes.size(),
                                    job.library.trash.size(), previousStamp);
+    pieceWriter.setLengthsBefore([&snapshot](bool trash, qsizetype index) {
+        return snapshot.lengthBefore(trash, index);
+    });
     result.blanks = blankIds(job.library.notes);
     LibraryWriteLock lock(folder);
     if (!lock.tryLock(writeLockWaitMs)) {

@@ -149,6 +149,14 @@ std::optional<FileSpan> WriteSnapshot::kept(bool trash, qsizetype index) const
     return list.kept.at(index);
 }
 
+qint64 WriteSnapshot::lengthBefore(bool trash, qsizetype index) const
+{
+    const List &list = trash ? m_trash : m_notes;
+    if (index >= list.kept.size() || !list.kept.at(index).isKnown())
+        return 0;
+    return list.kept.at(index).length;
+}
+
 std::optional<Library> WriteSnapshot::giveBack(Library &written)
 {
     if (!m_previous)

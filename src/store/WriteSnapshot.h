@@ -30,6 +30,10 @@ public:
 
     // Where the file written last holds the note at index, unchanged.
     std::optional<FileSpan> kept(bool trash, qsizetype index) const;
+    // How many bytes the file written last holds for the note at index,
+    // changed since or not, where known (else 0): about what its encoding
+    // takes once more.
+    qint64 lengthBefore(bool trash, qsizetype index) const;
     // The library written last, as it was lent, once the write did not take
     // place: the notes moved out of it go back.
     std::optional<Library> giveBack(Library &written);

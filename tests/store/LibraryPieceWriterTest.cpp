@@ -40,7 +40,8 @@ protected:
     std::optional<LibraryPieceWriter::Written>
     write(const QString &path, const QString &previous = {},
           const LibraryPieceWriter::Written *spans = {},
-          const std::optional<FileStamp> &stamp = std::nullopt, const Changed &changed = {})
+          const std::optional<FileStamp> &stamp = std::nullopt, const Changed &changed = {},
+          const LibraryPieceWriter::LengthBefore &lengths = {})
     {
         const LibraryPieces pieces =
                 library.toJsonPieces([&](bool trash, qsizetype index, const Note &) {
@@ -50,6 +51,8 @@ protected:
                 });
         LibraryPieceWriter writer(pieces, previous, library.notes.size(), library.trash.size(),
                                   stamp);
+        if (lengths)
+            writer.setLengthsBefore(lengths);
         const int out = ::open(QFile::encodeName(path).constData(),
                                O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         EXPECT_GE(out, 0);
@@ -169,6 +172,70 @@ TEST_F(LibraryPieceWriting, WritesTheLibraryAsEncodedWholeForAnyMixOfChangedNote
         const QString third = dir.filePath(u"terza.json"_s);
         ASSERT_TRUE(write(third, second, &*written));
         EXPECT_EQ(TestFiles::readBytes(third), expected);
+    }
+}
+
+// A note encoded afresh is written into room of about the length it had,
+// whatever that length says: the file holds the library as encoded whole.
+// Two long notes changed one after the other share the room.
+TEST_F(LibraryPieceWriting, ANoteEncodedAfreshIsWholeWhateverTheLengthItHad)
+{
+    library.notes.clear();
+    for (int n = 1; n <= 12; ++n) {
+        const qsizetype length = n == 4 || n == 5 ? 700000 + 1000 * n : 30 + n;
+        library.notes.append(note(n, u"nota %1"_s.arg(n), at(10),
+                                  QString(length, QChar(u'a' + n)) + u" è \"/ fine"_s));
+    }
+    const Library original = library;
+    const QString first = dir.filePath(u"prima.json"_s);
+    const std::optional<LibraryPieceWriter::Written> spans = write(first);
+    ASSERT_TRUE(spans);
+    const auto changed = [](bool trash, qsizetype index) {
+        return !trash && index >= 2 && index <= 5;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<qint64(qint64 before)> length;
+    } cases[] = {
+            {"as long as it was",
+             [](qint64 before) {
+                 return before;
+             }},
+            {"unknown",
+             [](qint64) {
+                 return qint64(0);
+             }},
+            {"a byte",
+             [](qint64) {
+                 return qint64(1);
+             }},
+            {"half of it",
+             [](qint64 before) {
+                 return before / 2;
+             }},
+            {"twice as long",
+             [](qint64 before) {
+                 return 2 * before;
+             }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        library = original;
+        for (qsizetype index = 0; index < library.notes.size(); ++index) {
+            if (changed(false, index))
+                library.notes[index].title += u" cambiata"_s;
+        }
+        const QString second = dir.filePath(u"seconda.json"_s);
+        const std::optional<LibraryPieceWriter::Written> written = write(
+                second, first, &*spans, std::nullopt, changed, [&](bool trash, qsizetype index) {
+                    return c.length((trash ? spans->trash : spans->notes).at(index).length);
+                });
+        ASSERT_TRUE(written);
+        const QByteArray expected = library.toJson();
+        EXPECT_EQ(TestFiles::readBytes(second), expected);
+        EXPECT_TRUE(LibraryPieceWriter::holds(expected, written->notes, written->trash,
+                                              written->between));
     }
 }
 

@@ -19,7 +19,8 @@ namespace {
 // the list written last becomes the write's, and the snapshot holds only the
 // notes it replaced, in a list of their number: where the file holds the
 // others it tells from the spans of the file written last, which it shares.
-// A write that did not take place gives that list back as it was.
+// A write that did not take place gives that list back as it was. It tells
+// how long each note was in that file, changed since or not.
 TEST(WriteSnapshot, ANoteChangedInPlaceIsSetAsideAloneAndGivenBackWhole)
 {
     constexpr int count = 5000;
@@ -76,6 +77,8 @@ TEST(WriteSnapshot, ANoteChangedInPlaceIsSetAsideAloneAndGivenBackWhole)
         for (int n = 0; n < count; ++n) {
             const std::optional<FileSpan> kept = snapshot->kept(false, n);
             EXPECT_EQ(kept, changes(n) ? std::nullopt : std::optional(spans.at(n))) << name << n;
+            // Changed or not, how long the note was there.
+            EXPECT_EQ(snapshot->lengthBefore(false, n), spans.at(n).length) << name << n;
         }
 
         const std::optional<Library> back = snapshot->giveBack(library);
