@@ -246,6 +246,14 @@ QRectF NoteCardDelegate::textsArea(const QRectF &card, bool compact, qreal check
     return area;
 }
 
+NoteCardDelegate::CheckSlide NoteCardDelegate::checkSlide(qreal checkShown, qreal ratio)
+{
+    const qreal shown = std::clamp(checkShown, 0.0, 1.0);
+    const qreal travel = checkRoom * shown * ratio;
+    // A painter's opacity is kept in 256 steps, cut or rounded.
+    return {{int(shown * 256), qRound(shown * 256), qRound(travel * 4), qRound(travel)}};
+}
+
 QRectF NoteCardDelegate::pinButtonRect(const QRect &row, int depth)
 {
     const QRectF header = cardRect(row, depth).adjusted(0, 0, 0, -2);

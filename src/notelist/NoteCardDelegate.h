@@ -104,6 +104,19 @@ public:
     // the picture drawn on the way is the one the card keeps.
     static QRectF textsArea(const QRectF &card, bool compact, qreal checkShown);
 
+    // What a card shows of its check box's slide at checkShown, on a device
+    // of that pixel ratio: the box's opacity in the painter's steps, its
+    // place in the quarters of a pixel it is drawn at and the texts' in the
+    // whole pixels they land on. Two slides alike here draw the cards alike:
+    // the spring that carries the box past its place and back, which the
+    // cards clamp, draws nothing new.
+    struct CheckSlide
+    {
+        std::array<int, 4> steps{};
+        bool operator==(const CheckSlide &) const = default;
+    };
+    static CheckSlide checkSlide(qreal checkShown, qreal ratio);
+
     // The current time for relative dates; tests set a fixed one.
     void setNow(std::function<QDateTime()> now);
 

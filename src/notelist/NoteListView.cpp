@@ -115,10 +115,8 @@ NoteListView::NoteListView(Store &store, Settings &settings, NoteListServices se
         slideBulkBar();
     });
     m_checkMotion = new QVariantAnimation(this);
-    connect(m_checkMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_checkShown = value.toReal();
-        m_list->viewport()->update(); // the cards in sight, not the whole list
-    });
+    connect(m_checkMotion, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { slideCheckBoxes(value.toReal()); });
     m_dotMotion = new QVariantAnimation(this);
     connect(m_dotMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_dotShown = value.toReal();
@@ -325,7 +323,7 @@ void NoteListView::moveCheckMarks(bool checkable, const QSet<QUuid> &checked)
             m_checkMotion->setEndValue(boxes);
             m_checkMotion->start();
         } else {
-            m_checkShown = boxes;
+            slideCheckBoxes(boxes);
         }
     }
     // Only the one note the user has just checked or unchecked grows or
@@ -339,6 +337,20 @@ void NoteListView::moveCheckMarks(bool checkable, const QSet<QUuid> &checked)
     m_dotMotion->setStartValue(checked.contains(m_dotNote) ? 0.0 : 1.0);
     m_dotMotion->setEndValue(checked.contains(m_dotNote) ? 1.0 : 0.0);
     m_dotMotion->start();
+}
+
+void NoteListView::slideCheckBoxes(qreal shown)
+{
+    m_checkShown = shown;
+    // The spring carries the boxes past their place and back, which the
+    // cards do not show, and its last steps move them by less than a card
+    // shows: those steps paint nothing.
+    const NoteCardDelegate::CheckSlide slide =
+            NoteCardDelegate::checkSlide(shown, m_list->viewport()->devicePixelRatioF());
+    if (slide == m_checkSlide)
+        return;
+    m_checkSlide = slide;
+    m_list->viewport()->update(); // the cards in sight, not the whole list
 }
 
 void NoteListView::showBulkBar(bool shown)

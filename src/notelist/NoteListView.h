@@ -114,6 +114,9 @@ private:
     // Slides the cards' check boxes in or out, and grows or shrinks the dot
     // of the note just checked or unchecked (m_toggled), if any.
     void moveCheckMarks(bool checkable, const QSet<QUuid> &checked);
+    // The boxes slid in by shown (0 to 1): the cards in sight are painted
+    // again when they show it.
+    void slideCheckBoxes(qreal shown);
     void openBeside(const QUuid &noteID, bool stacked);
 
     Store &m_store;
@@ -139,6 +142,7 @@ private:
     qreal m_bulkShown = 0;
     QVariantAnimation *m_checkMotion;
     qreal m_checkShown = 0;
+    NoteCardDelegate::CheckSlide m_checkSlide; // as the cards last showed it
     QVariantAnimation *m_dotMotion;
     QUuid m_dotNote;
     qreal m_dotShown = 0;

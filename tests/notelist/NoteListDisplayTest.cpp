@@ -205,6 +205,63 @@ TEST(NoteCardTexts, KeepTheirRestingWidthWhileTheCheckBoxSlides)
     }
 }
 
+// The list paints its cards again at a step of the check boxes' slide only
+// when the step shows: two steps alike in what a card shows of the slide
+// (the spring's overshoot past the box's place, a move smaller than the
+// pixels the box and the texts land on) draw the card alike, at each pixel
+// ratio, and the slide's steps tell apart the many that differ.
+TEST_F(NoteListViewTest, SlideStepsAlikeDrawTheCardAlike)
+{
+    QWidget widget;
+    NoteCardMarks marks;
+    marks.checkable = true;
+    marks.checked = true;
+    marks.checkedShown = 1;
+    NoteCardDelegate delegate(*store, settings, [&marks](const QUuid &) { return marks; });
+    delegate.setNow([] { return fixture::at(20); });
+    NoteListModel model(*store, settings);
+    const std::optional<int> row = model.rowOfNote(a);
+    ASSERT_TRUE(row);
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const auto draw = [&](qreal shown) {
+            marks.checkShown = shown;
+            QImage image(QSize(320, 120) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.widget = &widget;
+            option.rect = QRect(0, 0, 320, 110);
+            option.state = QStyle::State_Enabled;
+            delegate.paint(&painter, option, model.index(*row));
+            return image;
+        };
+        int alike = 0;
+        int differing = 0;
+        // On the way in, past the place and back, as the spring goes.
+        QImage before = draw(-0.05);
+        NoteCardDelegate::CheckSlide slideBefore = NoteCardDelegate::checkSlide(-0.05, ratio);
+        for (int step = -49; step <= 1050; ++step) {
+            const qreal shown = step / 1000.0;
+            const QImage image = draw(shown);
+            const NoteCardDelegate::CheckSlide slide = NoteCardDelegate::checkSlide(shown, ratio);
+            if (slide == slideBefore) {
+                ++alike;
+                EXPECT_EQ(image, before) << shown;
+            } else {
+                ++differing;
+            }
+            before = image;
+            slideBefore = slide;
+        }
+        // The overshoot on either side draws nothing new; on the way, a
+        // step of a thousandth of the slide is mostly too small to show.
+        EXPECT_GT(alike, 100);
+        EXPECT_GT(differing, 100);
+    }
+}
+
 TEST_F(NoteListViewTest, CardsAreMeasuredOnceAndAnEditRepaintsOnlyItsCard)
 {
     NoteCardList *list = view().list();
