@@ -162,6 +162,10 @@ void paint(QPainter &painter, const QRectF &line, Qt::Alignment alignment, const
     for (const Glyph &glyph :
          rollingLayout(metrics, StillText::prefixAdvances(font, step.from),
                        StillText::prefixAdvances(font, to), line, alignment, to, step)) {
+        // Those faded out, the old ones once the roll has passed its end and
+        // the new ones before it starts, are not drawn at all.
+        if (glyph.opacity <= 0)
+            continue;
         painter.setOpacity(opacity * glyph.opacity);
         StillText::paintAt(painter, glyph.origin, QString(glyph.character));
     }

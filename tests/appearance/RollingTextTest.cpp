@@ -124,10 +124,10 @@ TEST(RollingText, DrawingARollPutsEachCharacterWhereTheLayoutSays)
 {
     // Drawn twice over the same roll, a second time with each character
     // drawn by hand at its laid-out baseline: the pictures match, also for
-    // a repeated draw that uses what the first one prepared.
+    // a repeated draw that uses what the first one prepared, and where some
+    // characters have faded out (at the start, and past the end on a spring).
     const QFont font;
     const QRectF line(0, 0, 120, 30);
-    const RollingText::Step step{"199", true, 0.4};
     const auto picture = [&](const std::function<void(QPainter &)> &draw) {
         QImage image(120, 30, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
@@ -137,19 +137,22 @@ TEST(RollingText, DrawingARollPutsEachCharacterWhereTheLayoutSays)
         draw(painter);
         return image;
     };
-    const QImage byHand = picture([&](QPainter &painter) {
-        painter.setClipRect(line);
-        for (const RollingText::Glyph &glyph :
-             RollingText::layout(QFontMetricsF(font), line, Qt::AlignRight, "200", step)) {
-            painter.setOpacity(glyph.opacity);
-            painter.drawText(glyph.origin, QString(glyph.character));
-        }
-    });
-    for (int round = 0; round < 2; ++round) {
-        const QImage drawn = picture([&](QPainter &painter) {
-            RollingText::paint(painter, line, Qt::AlignRight, "200", step);
+    for (const qreal progress : {0.4, 0.0, 1.1}) {
+        const RollingText::Step step{"199", true, progress};
+        const QImage byHand = picture([&](QPainter &painter) {
+            painter.setClipRect(line);
+            for (const RollingText::Glyph &glyph :
+                 RollingText::layout(QFontMetricsF(font), line, Qt::AlignRight, "200", step)) {
+                painter.setOpacity(glyph.opacity);
+                painter.drawText(glyph.origin, QString(glyph.character));
+            }
         });
-        EXPECT_EQ(drawn, byHand) << "round " << round;
+        for (int round = 0; round < 2; ++round) {
+            const QImage drawn = picture([&](QPainter &painter) {
+                RollingText::paint(painter, line, Qt::AlignRight, "200", step);
+            });
+            EXPECT_EQ(drawn, byHand) << "round " << round << " at " << progress;
+        }
     }
 
     // At rest the text is drawn as a plain text would be, in each alignment.
