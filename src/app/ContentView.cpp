@@ -197,7 +197,7 @@ void ContentView::preparePictures()
 {
     const bool dark = PaletteEnvironment::of(this).isDark;
     const qreal pixelRatio = devicePixelRatioF();
-    BrandArt::prepare(dark, this);
+    BrandArt::prepare(this);
     QTimer::singleShot(0, this, [pixelRatio, dark] { HomeWelcome::prepare(pixelRatio, dark); });
     QTimer::singleShot(0, this, [this] { prepareNotesPage(); });
 }

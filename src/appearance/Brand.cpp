@@ -4,13 +4,20 @@
 #include "appearance/Theme.h"
 #include "appearance/Typography.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -90,9 +97,15 @@ QImage letteringCanvas()
     return image;
 }
 
-QPainterPath letteringPath(const QRectF &box)
+// The lettering's typeface. Made on the interface thread, where the fonts
+// are kept; a copy may draw on any thread.
+QFont letteringFont()
 {
-    QFont font = Typography::named(QStringLiteral("Noteworthy-Bold"), 100);
+    return Typography::named(QStringLiteral("Noteworthy-Bold"), 100);
+}
+
+QPainterPath letteringPath(const QRectF &box, QFont font)
+{
     font.setPixelSize(int(box.height() * 0.62));
     QPainterPath path;
     path.addText(0, 0, font, QStringLiteral("plumora"));
@@ -109,23 +122,23 @@ QPainterPath letteringPath(const QRectF &box)
 }
 
 // The note layer: the name in a handwritten hand.
-QImage paintNoteLayer()
+QImage paintNoteLayer(const QFont &font)
 {
     QImage image = letteringCanvas();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(letteringPath(image.rect()), Qt::black);
+    painter.fillPath(letteringPath(image.rect(), font), Qt::black);
     return image;
 }
 
 // The tea layer: a brush stroke under the name and a dot above it.
-QImage paintTeaLayer()
+QImage paintTeaLayer(const QFont &font)
 {
     QImage image = letteringCanvas();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = image.rect();
-    const QRectF text = letteringPath(box).boundingRect();
+    const QRectF text = letteringPath(box, font).boundingRect();
     QPainterPath swash(
             QPointF(text.left() + text.width() * 0.05, text.bottom() + box.height() * 0.02));
     swash.cubicTo(QPointF(text.left() + text.width() * 0.35, text.bottom() - box.height() * 0.06),
@@ -141,6 +154,124 @@ QImage paintTeaLayer()
     return image;
 }
 
+QImage paintedWith(const QString &name, const QFont &font)
+{
+    if (name == u"Logo")
+        return paintLogo(false);
+    if (name == u"LogoDark")
+        return paintLogo(true);
+    if (name == u"Wordmark-tea")
+        return paintTeaLayer(font);
+    if (name == u"Wordmark-note")
+        return paintNoteLayer(font);
+    return {};
+}
+
+// The standard pictures, painted once for the session. The first use of
+// the standard resources starts painting them all on a worker thread, so a
+// window's first showing of the logo or the wordmark finds them made; a
+// picture asked for before the worker came to it is painted by the one who
+// asks, and one the worker is painting is waited for.
+class StandardArt
+{
+public:
+    static void start()
+    {
+        StandardArt &art = instance();
+        if (std::exchange(art.m_started, true))
+            return;
+        const QFont font = letteringFont();
+        QThreadPool::globalInstance()->start([font] {
+            for (const QString &name : names())
+                instance().take(name, font, true);
+        });
+        // The application's fonts go before its workers are waited for.
+        qAddPostRoutine(&StandardArt::close);
+    }
+
+    static QImage image(const QString &name)
+    {
+        if (!names().contains(name))
+            return {};
+        return instance().take(name, letteringFont(), false);
+    }
+
+    static bool isPainted(const QString &name)
+    {
+        StandardArt &art = instance();
+        const std::lock_guard lock(art.m_mutex);
+        return art.m_pictures.value(name).state == State::Painted;
+    }
+
+private:
+    enum class State { Waiting, Painting, Painted };
+    struct Picture
+    {
+        State state = State::Waiting;
+        QImage image;
+    };
+
+    static StandardArt &instance()
+    {
+        // Left to the system at exit: the pictures need no tidying.
+        static auto *const art = new StandardArt;
+        return *art;
+    }
+
+    // In the order windows first show them: the sidebar's wordmark, then
+    // the logo.
+    static const QStringList &names()
+    {
+        static const QStringList all{QStringLiteral("Wordmark-tea"),
+                                     QStringLiteral("Wordmark-note"), QStringLiteral("Logo"),
+                                     QStringLiteral("LogoDark")};
+        return all;
+    }
+
+    // The picture, painted by the caller unless painted or being painted;
+    // the worker leaves those not yet painted once the application closes.
+    QImage take(const QString &name, const QFont &font, bool ahead)
+    {
+        std::unique_lock lock(m_mutex);
+        if (ahead && m_closing)
+            return {};
+        Picture &picture = m_pictures[name];
+        if (picture.state == State::Waiting) {
+            picture.state = State::Painting;
+            lock.unlock();
+            QImage painted = paintedWith(name, font);
+            lock.lock();
+            Picture &done = m_pictures[name];
+            done.image = std::move(painted);
+            done.state = State::Painted;
+            m_painted.notify_all();
+            return done.image;
+        }
+        m_painted.wait(lock, [&] { return m_pictures[name].state == State::Painted; });
+        return m_pictures[name].image;
+    }
+
+    // Waits for the picture the worker is painting, if any, and keeps it
+    // from starting another.
+    static void close()
+    {
+        StandardArt &art = instance();
+        std::unique_lock lock(art.m_mutex);
+        art.m_closing = true;
+        art.m_painted.wait(lock, [&] {
+            return std::none_of(
+                    art.m_pictures.cbegin(), art.m_pictures.cend(),
+                    [](const Picture &picture) { return picture.state == State::Painting; });
+        });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_painted;
+    QHash<QString, Picture> m_pictures;
+    bool m_started = false;
+    bool m_closing = false;
+};
+
 QRectF fitted(const QSizeF &content, const QRectF &box, Qt::AspectRatioMode mode)
 {
     if (content.isEmpty())
@@ -155,33 +286,25 @@ QRectF fitted(const QSizeF &content, const QRectF &box, Qt::AspectRatioMode mode
 
 QImage BrandArt::painted(const QString &name)
 {
-    if (name == u"Logo")
-        return paintLogo(false);
-    if (name == u"LogoDark")
-        return paintLogo(true);
-    if (name == u"Wordmark-tea")
-        return paintTeaLayer();
-    if (name == u"Wordmark-note")
-        return paintNoteLayer();
-    return {};
+    return paintedWith(name, letteringFont());
 }
 
 BrandResources BrandArt::standard()
 {
+    StandardArt::start();
     return [](const QString &name) {
-        static QHash<QString, QImage> cache;
-        auto it = cache.find(name);
-        if (it == cache.end())
-            it = cache.insert(name, painted(name));
-        return *it;
+        return StandardArt::image(name);
     };
 }
 
-void BrandArt::prepare(bool dark, QObject *context)
+bool BrandArt::isReady(const QString &name)
 {
-    for (const QString &name : {QStringLiteral("Wordmark-tea"), QStringLiteral("Wordmark-note"),
-                                dark ? QStringLiteral("LogoDark") : QStringLiteral("Logo")})
-        QTimer::singleShot(0, context, [name] { standard()(name); });
+    return StandardArt::isPainted(name);
+}
+
+void BrandArt::prepare(QObject *context)
+{
+    QTimer::singleShot(0, context, [] { StandardArt::start(); });
 }
 
 QImage BrandArt::tinted(const QImage &shape, const QColor &color)

@@ -22,14 +22,18 @@ using BrandResources = std::function<QImage(const QString &name)>;
 namespace BrandArt {
 // Our own artwork for the four resource names, painted at a fixed size.
 QImage painted(const QString &name);
-// The resources the views use unless given others.
+// The resources the views use unless given others: the artwork, painted
+// once for the session on a worker thread from the first call on (see
+// Brand.cpp), so that a window's first showing of it finds it made.
 BrandResources standard();
+// Whether the standard resource of the name is painted already.
+bool isReady(const QString &name);
 // Keeps only the shape of a picture and lays the colour over it.
 QImage tinted(const QImage &shape, const QColor &color);
-// Paints the standard resources of the wordmark and of the logo for a light
-// or dark window ahead of their first showing, one per turn of the event
-// loop from the next, while context lives.
-void prepare(bool dark, QObject *context);
+// Starts painting the standard resources ahead of their first showing, from
+// the next turn of the event loop while context lives, if nothing started
+// it before.
+void prepare(QObject *context);
 } // namespace BrandArt
 
 // The logo as a rounded square, with its own picture for dark windows.

@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "support/Waits.h"
 
 #include "appearance/Brand.h"
 
@@ -105,6 +106,25 @@ TEST(Wordmark, LetteringKeptAsCoverageDrawsAsInFullColour)
     kept.resize(kept.sizeHint());
     full.resize(full.sizeHint());
     EXPECT_EQ(kept.grab().toImage(), full.grab().toImage());
+}
+
+// The standard pictures are painted ahead, on a worker, from the first use
+// of the standard resources on, and are the very pictures painted on the
+// interface thread: asked for at once or once ready.
+TEST(BrandArt, StandardPicturesArePaintedAheadAsOnTheInterfaceThread)
+{
+    const QStringList names{QStringLiteral("Wordmark-tea"), QStringLiteral("Wordmark-note"),
+                            QStringLiteral("Logo"), QStringLiteral("LogoDark")};
+    const BrandResources standard = BrandArt::standard();
+    EXPECT_EQ(standard(names.constFirst()), BrandArt::painted(names.constFirst()));
+    for (const QString &name : names) {
+        ASSERT_EVENTUALLY(BrandArt::isReady(name));
+        const QImage kept = standard(name);
+        EXPECT_FALSE(kept.isNull()) << qPrintable(name);
+        EXPECT_EQ(kept, BrandArt::painted(name)) << qPrintable(name);
+    }
+    EXPECT_TRUE(standard(QStringLiteral("Unknown")).isNull());
+    EXPECT_FALSE(BrandArt::isReady(QStringLiteral("Unknown")));
 }
 
 TEST(AppLogo, GalleryInBothSchemes)
