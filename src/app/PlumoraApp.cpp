@@ -349,6 +349,9 @@ QWidget *PlumoraApp::openSettingsWindow()
             layout->addWidget(m_services.views.settings(window));
             // The settings view has a size of its own, which the window keeps.
             layout->setSizeConstraint(QLayout::SetFixedSize);
+            // The view and the menu bar cover the whole window: its own
+            // ground, never seen, is not painted beneath them.
+            window->setAttribute(Qt::WA_OpaquePaintEvent);
         } else {
             layout->addWidget(new PlaceholderPage(QStringLiteral("SettingsView"),
                                                   tr("Le impostazioni di Plumora."), window));

@@ -194,6 +194,8 @@ SettingsView::SettingsView(const SettingsContext &context, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *page = new PaletteFill([](const Palette &palette) { return palette.list; }, m_scroll);
+    // The page, as large as the view at least, paints the ground itself.
+    m_scroll->viewport()->setAutoFillBackground(false);
     m_page = new QVBoxLayout(page);
     m_page->setContentsMargins(28, 24, 28, 24);
     m_page->setSpacing(22);

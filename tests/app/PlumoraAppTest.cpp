@@ -242,6 +242,32 @@ TEST_F(PlumoraAppTest, SettingsWindowHasItsPixelsMadeBeforeItShows)
     EXPECT_EQ(shown.made, QList<bool>({true, true}));
 }
 
+// The settings window leaves its own ground unpainted, as its view and its
+// menu bar cover every pixel of it, in either look: drawn without the
+// window's ground, nothing of a colour laid under them shows.
+TEST_F(PlumoraAppTest, SettingsWindowIsCoveredWholeByItsViewAndMenus)
+{
+    hostSettings(*app);
+    QWidget *settingsWindow = app->openSettingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow));
+    EXPECT_TRUE(settingsWindow->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QColor under(0xFF, 0x00, 0xFF);
+    for (const QString &look : {QStringLiteral("Chiaro"), QStringLiteral("Scuro")}) {
+        app->commands()->action(look)->trigger();
+        QCoreApplication::processEvents();
+        QImage drawn(settingsWindow->size(), QImage::Format_RGB32);
+        drawn.fill(under);
+        settingsWindow->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        int uncovered = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                uncovered += drawn.pixelColor(x, y) == under;
+        }
+        EXPECT_EQ(uncovered, 0) << qPrintable(look);
+    }
+    app->commands()->action(QStringLiteral("Chiaro"))->trigger();
+}
+
 // Every list, panel and sheet of the window scrolls with the same thin
 // bars: the board, the note list with its sidebar, and a sheet over them.
 TEST(PlumoraAppLooks, EveryScrollAreaHasTheThinBars)
