@@ -165,6 +165,23 @@ std::vector<PeekRows::Row> PeekRows::emptied() &&
     return std::move(m_rows);
 }
 
+PeekRows PeekRows::among(const std::vector<bool> &marked, std::vector<Row> room) const
+{
+    room.clear();
+    qsizetype ordered = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row &row = m_rows[i];
+        if (size_t(row.found) >= marked.size() || !marked[size_t(row.found)])
+            continue;
+        room.push_back(row);
+        if (qsizetype(i) < m_ordered)
+            ordered = qsizetype(room.size());
+    }
+    PeekRows rows(std::move(room));
+    rows.m_ordered = ordered;
+    return rows;
+}
+
 PeekRows rows(const Store &store, const PeekSource &source, const QString &query,
               const NoteFilter &filter, const QDateTime &now)
 {
@@ -174,7 +191,7 @@ PeekRows rows(const Store &store, const PeekSource &source, const QString &query
 std::optional<PeekRows> rowsWithin(const Store &store, const PeekSource &source,
                                    const QString &query, const NoteFilter &filter,
                                    const QDateTime &now, std::chrono::nanoseconds budget,
-                                   PeekRows *room)
+                                   PeekRows *room, UnfilteredRows *kept)
 {
     const PeekListing listing(store, source, query, filter, now);
     const QString &trimmed = listing.query();
@@ -185,6 +202,12 @@ std::optional<PeekRows> rowsWithin(const Store &store, const PeekSource &source,
         hits = store.searchPositionsWithin(trimmed, budget);
         if (!hits)
             return std::nullopt;
+        // The kept rows of the source know where each note stands: many
+        // notes found cost a look at their marks, not a read of each.
+        if (kept && !filter.isActive()) {
+            if (std::optional<PeekRows> among = kept->among(store, source, *hits, room))
+                return among;
+        }
     }
     std::vector<PeekRows::Row> found;
     if (room)
@@ -323,6 +346,23 @@ PeekRows UnfilteredRows::of(const Store &store, const PeekSource &source)
         return rows(store, source);
     update(store, source);
     return m_rows;
+}
+
+std::optional<PeekRows> UnfilteredRows::among(const Store &store, const PeekSource &source,
+                                              const QList<qsizetype> &hits, PeekRows *room)
+{
+    if (!keepable(source))
+        return std::nullopt;
+    update(store, source);
+    // Kept rows were found in library order: each one's place is its note's.
+    std::vector<bool> isHit(size_t(store.notes().size()));
+    for (const qsizetype position : hits)
+        isHit[size_t(position)] = true;
+    std::vector<PeekRows::Row> memory;
+    if (room)
+        memory = std::exchange(*room, {}).emptied();
+    memory.reserve(size_t(std::min(hits.size(), m_rows.size())));
+    return m_rows.among(isHit, std::move(memory));
 }
 
 int UnfilteredRows::count(const Store &store, const PeekSource &source)

@@ -57,11 +57,16 @@ public:
     // list of many notes made again at each typed key then takes no fresh
     // memory, which the system hands out page by page.
     std::vector<Row> emptied() &&;
+    // The rows whose place in the order the notes were looked at is marked,
+    // in their order here (those put in order stay so), made in room.
+    PeekRows among(const std::vector<bool> &marked, std::vector<Row> room) const;
 
 private:
     std::vector<Row> m_rows;
     qsizetype m_ordered = 0;
 };
+
+class UnfilteredRows;
 
 // The list of the note's folder, the Inbox for an Inbox note, else all notes
 // (also for an id that names no live note).
@@ -79,11 +84,13 @@ PeekRows rows(const Store &store, const PeekSource &source, const QString &query
 // The same rows, but a search through many notes is made on worker threads
 // (Store::searchPositionsWithin): nullopt until a later call with the same
 // query finds it done. Given room, rows no longer needed, the answer is
-// made in their memory and they are left empty.
+// made in their memory and they are left empty. Given the source's kept
+// rows, a search with no filter takes its rows from them, the notes found
+// unread.
 std::optional<PeekRows> rowsWithin(const Store &store, const PeekSource &source,
                                    const QString &query, const NoteFilter &filter,
                                    const QDateTime &now, std::chrono::nanoseconds budget,
-                                   PeekRows *room = nullptr);
+                                   PeekRows *room = nullptr, UnfilteredRows *kept = nullptr);
 // Brings rows made by rows() up to date with the notes of ids, changed in
 // place or added at the end, looking at those notes only. False for the
 // recent notes, which follow the viewing: they are made anew.
@@ -102,6 +109,12 @@ public:
     // How many rows of() would hand out, as count() says, without copying
     // them.
     int count(const Store &store, const PeekSource &source);
+    // The rows of() would hand out of the notes at the positions hits
+    // (ascending), in the same order, made in room (left empty): the rows
+    // of a search with no filter, made without reading a note. Nothing for
+    // a source whose rows are not kept.
+    std::optional<PeekRows> among(const Store &store, const PeekSource &source,
+                                  const QList<qsizetype> &hits, PeekRows *room = nullptr);
     // Makes the source's rows ahead of the first question, their first
     // page in order.
     void prepare(const Store &store, const PeekSource &source);

@@ -341,6 +341,11 @@ TEST_F(PeekPagingFixture, RowsMadeInTheMemoryOfReplacedRowsListTheSameNotes)
     PeekNotesModel model(*store);
     model.setRows(BoardPeek::rows(*store, all));
     model.setRows(BoardPeek::rows(*store, all));
+    // Rows kept for each source, following the notes as the board's are.
+    BoardPeek::UnfilteredRows kept;
+    QObject follower;
+    QObject::connect(store.get(), &Store::notesUpdated, &follower,
+                     [&](const NotesChange &change) { kept.follow(*store, change); });
     for (const Key &key : keys) {
         SCOPED_TRACE(key.query.toStdString());
         if (key.change)
@@ -369,5 +374,18 @@ TEST_F(PeekPagingFixture, RowsMadeInTheMemoryOfReplacedRowsListTheSameNotes)
         EXPECT_EQ(idsOf(model.notes()), expected);
         EXPECT_EQ(idsOf(BoardPeek::notes(*store, key.source, key.query, key.filter, clock.now())),
                   expected);
+
+        // A search with no filter takes the same rows from the kept ones.
+        if (key.query.isEmpty() || key.filter.isActive())
+            continue;
+        BoardPeek::PeekRows keptRoom = kept.of(*store, all);
+        std::optional<BoardPeek::PeekRows> among =
+                kept.among(*store, key.source, store->searchPositions(key.query), &keptRoom);
+        ASSERT_TRUE(among);
+        EXPECT_TRUE(keptRoom.isEmpty());
+        PeekNotesModel fromKept(*store);
+        fromKept.setRows(std::move(*among));
+        fetchAll(fromKept);
+        EXPECT_EQ(idsOf(fromKept.notes()), expected);
     }
 }
