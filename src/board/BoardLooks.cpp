@@ -225,18 +225,30 @@ void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palet
     // Qt hands the antialiased fills of a panel's height to its thread pool
     // on every paint; the copy of a kept picture is a plain one.
     const QColor line = border.value_or(outline(palette));
+    // Lengths in 64ths of a pixel: whole numbers are written much faster.
     const QString key = QStringLiteral("board.panel:%1x%2:%3:%4:%5:%6")
                                 .arg(qRound(rect.width()))
                                 .arg(qRound(rect.height()))
-                                .arg(radius)
+                                .arg(qRound(radius * 64))
                                 .arg(quint64(panelFill(palette).rgba64()))
                                 .arg(line.isValid() ? quint64(line.rgba64()) : 0)
-                                .arg(borderWidth);
+                                .arg(qRound(borderWidth * 64));
     // A thin outline is drawn as a hairline, which may reach the pixels
     // just outside the panel.
     layKept(painter, rect, QMarginsF(1, 1, 1, 1), key, [&](QPainter &on, const QRectF &at) {
         paintPanelInPlace(on, at, radius, palette, border, borderWidth);
     });
+}
+
+void paintSymbol(QPainter &painter, const QRectF &rect, const QString &symbol, const QColor &color)
+{
+    const QString key = QStringLiteral("board.symbol:%1:%2x%3:%4")
+                                .arg(symbol)
+                                .arg(qRound(rect.width()))
+                                .arg(qRound(rect.height()))
+                                .arg(quint64(color.rgba64()));
+    layKept(painter, rect, QMarginsF(), key,
+            [&](QPainter &on, const QRectF &at) { Icons::paint(on, at, symbol, color); });
 }
 
 void popUpMenu(QMenu *menu, QWidget *owner, const QPoint &globalPos, std::function<void()> left)

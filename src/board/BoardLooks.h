@@ -28,6 +28,10 @@ void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, const Palet
 // The same panel drawn in place, as its picture is drawn.
 void paintPanelInPlace(QPainter &painter, const QRectF &rect, qreal radius, const Palette &palette,
                        std::optional<QColor> border = {}, qreal borderWidth = 0.5);
+// A symbol as Icons::paint draws it, copied from a picture kept per symbol,
+// size and colour: cards by the hundred draw their icon without looking it
+// up in the icon font each time.
+void paintSymbol(QPainter &painter, const QRectF &rect, const QString &symbol, const QColor &color);
 QFont font(qreal pointSize, int weight = QFont::Normal);
 
 // The board's tiles (folder cards, note cards) leave this much room around

@@ -1,6 +1,6 @@
 #include "board/BoardResults.h"
 
-#include "appearance/Icons.h"
+#include "appearance/StillText.h"
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
 #include "board/BoardRules.h"
@@ -108,18 +108,21 @@ void BoardFolderHit::paintEvent(QPaintEvent *)
     const Palette palette = PaletteEnvironment::of(this);
     BoardLooks::paintPanel(painter, QRectF(rect()), 13, palette);
     const qreal mid = height() / 2.0;
-    Icons::paint(painter, QRectF(11, mid - 9, 18, 18), QStringLiteral("folder.fill"),
-                 palette.folderColor(m_folder.color));
+    BoardLooks::paintSymbol(painter, QRectF(11, mid - 9, 18, 18), QStringLiteral("folder.fill"),
+                            palette.folderColor(m_folder.color));
+    // The texts are laid out once and kept: a search that shows the card
+    // again, or paints it at the next key, draws glyphs it already has.
     const qreal left = 11 + 18 + 9;
     const QFont nameFont = BoardLooks::font(13.5, QFont::DemiBold);
     painter.setFont(nameFont);
     painter.setPen(palette.text);
     const qreal room = width() - left - 11;
-    painter.drawText(QRectF(left, mid - 18, room, 19), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(nameFont).elidedText(text(), Qt::ElideRight, room));
+    StillText::paint(painter, QRectF(left, mid - 18, room, 19), Qt::AlignLeft | Qt::AlignVCenter,
+                     StillText::elided(nameFont, text(), room).shown);
     painter.setFont(BoardLooks::font(11));
     painter.setPen(palette.secondary);
-    painter.drawText(QRectF(left, mid + 1, room, 16), Qt::AlignLeft | Qt::AlignVCenter, m_count);
+    StillText::paint(painter, QRectF(left, mid + 1, room, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_count);
 }
 
 BoardResults::BoardResults(const BoardContext &context, std::function<NoteFilter()> filter,
