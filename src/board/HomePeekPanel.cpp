@@ -378,12 +378,9 @@ void HomePeekPanel::prepareRows(const PeekSource &source)
     if (!m_unfilteredRows)
         return;
     const Store &store = m_context.store;
-    BoardPeek::PeekRows rows = m_unfilteredRows->of(store, source);
-    const qsizetype first = std::min(rows.size(), BoardPeek::pageRows);
-    rows.orderFirst(first);
     const PeekNoteRow measures(m_context, nullptr, &m_previewLines);
-    for (qsizetype i = 0; i < first; ++i) {
-        if (const Note *note = store.findNote(rows.at(i).id))
+    for (const QUuid &id : m_unfilteredRows->firstIDs(store, source, BoardPeek::pageRows)) {
+        if (const Note *note = store.findNote(id))
             measures.prepare(*note);
     }
 }

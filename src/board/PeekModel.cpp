@@ -365,6 +365,25 @@ std::optional<PeekRows> UnfilteredRows::among(const Store &store, const PeekSour
     return m_rows.among(isHit, std::move(memory));
 }
 
+QList<QUuid> UnfilteredRows::firstIDs(const Store &store, const PeekSource &source, qsizetype count)
+{
+    PeekRows made;
+    PeekRows *listed = &made;
+    if (keepable(source)) {
+        update(store, source);
+        listed = &m_rows;
+    } else {
+        made = rows(store, source);
+    }
+    count = std::clamp<qsizetype>(count, 0, listed->size());
+    listed->orderFirst(count);
+    QList<QUuid> ids;
+    ids.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        ids.append(listed->at(i).id);
+    return ids;
+}
+
 int UnfilteredRows::count(const Store &store, const PeekSource &source)
 {
     if (!keepable(source))

@@ -109,6 +109,9 @@ public:
     // How many rows of() would hand out, as count() says, without copying
     // them.
     int count(const Store &store, const PeekSource &source);
+    // The notes of the first count rows of() would hand out, in order,
+    // without copying the others.
+    QList<QUuid> firstIDs(const Store &store, const PeekSource &source, qsizetype count);
     // The rows of() would hand out of the notes at the positions hits
     // (ascending), in the same order, made in room (left empty): the rows
     // of a search with no filter, made without reading a note. Nothing for

@@ -136,6 +136,9 @@ TEST_F(PeekPagingFixture, KeptRowsFollowTheNotes)
     };
     EXPECT_EQ(keptIds(), expectedOrder());
     EXPECT_EQ(keptIds(), expectedOrder()) << "asked again, unchanged";
+    // The first rows alone, within the page put in order and past it.
+    for (const qsizetype first : {0, 10, 150, 400})
+        EXPECT_EQ(kept.firstIDs(*store, all, first), expectedOrder().mid(0, first)) << first;
 
     clock.advance(60000);
     const QUuid last = store->notes().constLast().id;
@@ -145,6 +148,8 @@ TEST_F(PeekPagingFixture, KeptRowsFollowTheNotes)
     const auto pinned = std::count_if(store->notes().cbegin(), store->notes().cend(),
                                       [](const Note &note) { return note.pinned; });
     EXPECT_EQ(changed.indexOf(last), pinned) << "first after the pinned notes";
+    EXPECT_EQ(kept.firstIDs(*store, all, 150), expectedOrder().mid(0, 150));
+    EXPECT_EQ(keptIds(), expectedOrder()) << "put in order further, the same rows";
 }
 
 // Rows kept while the panel is closed follow a few changed notes without a
