@@ -29,6 +29,24 @@ namespace {
 
 using NoteListViewTest = NoteListFixture;
 
+// One card as the delegate draws it at rest in a list 320 points wide, on
+// white, at the pixel ratio given (white alone for no card).
+QImage drawnCard(const NoteCardDelegate &delegate, const QModelIndex &index, QWidget &widget,
+                 qreal ratio = 1)
+{
+    QImage image(QSize(320, 120) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.widget = &widget;
+    option.rect = QRect(0, 0, 320, 110);
+    option.state = QStyle::State_Enabled;
+    if (index.isValid())
+        delegate.paint(&painter, option, index);
+    return image;
+}
+
 TEST(NoteMetaLayout, ChipsLeaveThePlaceItsNameAndDropFromTheLast)
 {
     struct Case
@@ -87,16 +105,7 @@ TEST_F(NoteListViewTest, ACardDrawnAgainAfterAChangeLooksAsFreshlyDrawn)
     const auto draw = [&](const NoteCardDelegate &delegate) {
         NoteListModel model(*store, settings);
         const std::optional<int> row = model.rowOfNote(a);
-        QImage image(QSize(320, 120), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QStyleOptionViewItem option;
-        option.widget = &widget;
-        option.rect = QRect(0, 0, 320, 110);
-        option.state = QStyle::State_Enabled;
-        if (row)
-            delegate.paint(&painter, option, model.index(*row));
-        return image;
+        return drawnCard(delegate, row ? model.index(*row) : QModelIndex(), widget);
     };
     NoteCardMarks marks;
     const auto markedBy = [&marks](const QUuid &) {
@@ -226,16 +235,7 @@ TEST_F(NoteListViewTest, SlideStepsAlikeDrawTheCardAlike)
         SCOPED_TRACE(ratio);
         const auto draw = [&](qreal shown) {
             marks.checkShown = shown;
-            QImage image(QSize(320, 120) * ratio, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            QStyleOptionViewItem option;
-            option.widget = &widget;
-            option.rect = QRect(0, 0, 320, 110);
-            option.state = QStyle::State_Enabled;
-            delegate.paint(&painter, option, model.index(*row));
-            return image;
+            return drawnCard(delegate, model.index(*row), widget, ratio);
         };
         int alike = 0;
         int differing = 0;
