@@ -209,9 +209,13 @@ void NoteListModel::notesUpdated(const NotesChange &change)
         if (!followOneNote(listed))
             reload();
     }
-    // A change that names as many notes as there are rows (the bulk bar's
-    // over every note) draws them all again, rather than finding each one.
-    if (change.ids.size() > 16 && change.ids.size() >= m_rows.size()) {
+    // A change that names as many notes as there are rows, or thousands of
+    // them (the bulk bar's over every note, most of which moved), draws them
+    // all again rather than finding each one: a pass over every row, and a
+    // notice for each run of changed rows, for what the screen shows alike.
+    constexpr qsizetype manyNotes = 1024;
+    if (change.ids.size() > 16
+        && (change.ids.size() >= m_rows.size() || change.ids.size() > manyNotes)) {
         if (!m_rows.isEmpty())
             Q_EMIT dataChanged(index(0), index(int(m_rows.size() - 1)));
         return;

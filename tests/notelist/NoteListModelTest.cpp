@@ -73,6 +73,29 @@ TEST_F(NoteListModelTest, ABulkEditInPlaceIsOneChangePerRunOfRows)
     EXPECT_EQ(ranges, (QList<std::pair<int, int>>{{0, 11}, {20, 34}}));
 }
 
+// A bulk edit naming thousands of notes, scattered over the list, draws the
+// whole list again in one notice rather than one per run of changed rows.
+TEST_F(NoteListModelTest, ABulkEditOfThousandsIsOneChangeOfEveryRow)
+{
+    QList<Note> notes;
+    constexpr int count = 3000;
+    for (int n = 0; n < count; ++n)
+        notes.append(fixture::note(200 + n, QStringLiteral("Nota %1").arg(n),
+                                   fixture::at(9).addSecs(60 * (count - n))));
+    store->setNotes(notes);
+    ASSERT_EQ(model.noteIDs().size(), count);
+    QList<QUuid> chosen;
+    for (int row = 0; row < count; row += 2)
+        chosen.append(model.noteIDs().at(row));
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    store->updateNotes(chosen, false, [](Note &note) { note.setBody(QStringLiteral("cambiata")); });
+    EXPECT_EQ(moved.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(changed.first().at(1).toModelIndex().row(), count - 1);
+}
+
 // A note an edit moves across other rows is told as a change of the rows it
 // crossed, which a list view draws again without laying out every row; the
 // rows the views keep follow it. A kept row among those it crossed, which a
