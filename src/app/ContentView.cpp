@@ -1,5 +1,6 @@
 #include "app/ContentView.h"
 
+#include "app/KeysOnHold.h"
 #include "app/Navigation.h"
 #include "app/PlaceholderPage.h"
 #include "app/QuietWatch.h"
@@ -124,6 +125,7 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
     , m_services(navigation.services())
     , m_split(new QSplitter(Qt::Horizontal, this))
     , m_pages(new QStackedWidget(this))
+    , m_heldKeys(new KeysOnHold(this))
 {
     setMinimumSize(900, 560);
     // The background fills the whole view: nothing beneath it is drawn.
@@ -163,6 +165,7 @@ ContentView::ContentView(Navigation &navigation, QWidget *parent)
 
 void ContentView::buildSparePages()
 {
+    m_sparesAsked = true;
     // Not in the turn that tells the first screen stands: other work
     // waiting for that moment goes first.
     if (!m_pageBuilder->isActive())
@@ -171,26 +174,64 @@ void ContentView::buildSparePages()
 
 void ContentView::buildNextPage()
 {
+    // The page the user waits for comes first, a step per turn, and shows
+    // in a turn of its own; then, once asked for, the pages not shown yet,
+    // a step every sparePageGapMs.
+    if (m_comingMode) {
+        if (builtPage(*m_comingMode)) {
+            m_comingMode.reset();
+            refresh();
+        } else {
+            buildStep(*m_comingMode);
+        }
+        if (m_comingMode || m_sparesAsked)
+            m_pageBuilder->start(m_comingMode ? 0 : sparePageGapMs);
+        return;
+    }
+    if (!m_sparesAsked)
+        return;
     for (HomeMode mode : homeModes.all()) {
         if (!builtPage(mode)) {
-            // The note list reads the store's list as it is built: over a
-            // large library that list is a pass over every note, made in a
-            // turn of its own. A list the store does not keep (one that
-            // moves with time) is not asked twice. The note list itself is
-            // built in a turn of its own too, before the rest of its page.
-            if (mode == HomeMode::Notes && !m_noteListAsked && !m_store.noteListKept()) {
-                m_store.filteredNoteIDs();
-                m_noteListAsked = true;
-            } else if (mode == HomeMode::Notes && !m_spareNoteList) {
-                m_spareNoteList = buildNoteList(m_pages);
-                m_spareNoteList->hide();
-            } else
-                page(mode);
+            buildStep(mode);
             m_pageBuilder->start(sparePageGapMs);
             return;
         }
     }
     QuietWatch::whenQuiet(picturesDelayMs, this, [this] { preparePictures(); });
+}
+
+bool ContentView::buildStep(HomeMode mode)
+{
+    if (builtPage(mode))
+        return true;
+    // The note list reads the store's list as it is built: over a large
+    // library that list is a pass over every note, made in a turn of its
+    // own. A list the store does not keep (one that moves with time) is not
+    // asked twice. The note list itself is built in a turn of its own too,
+    // before the rest of its page.
+    if (mode == HomeMode::Notes && !m_noteListAsked && !m_store.noteListKept()) {
+        m_store.filteredNoteIDs();
+        m_noteListAsked = true;
+        return false;
+    }
+    if (mode == HomeMode::Notes && !m_spareNoteList) {
+        m_spareNoteList = buildNoteList(m_pages);
+        m_spareNoteList->hide();
+        return false;
+    }
+    page(mode);
+    return true;
+}
+
+QWidget *ContentView::groundPage()
+{
+    // Draws nothing: the view's background shows through, as the page's
+    // fade shows it at its first step.
+    if (!m_ground) {
+        m_ground = new QWidget(m_pages);
+        m_pages->addWidget(m_ground);
+    }
+    return m_ground;
 }
 
 void ContentView::preparePictures()
@@ -370,8 +411,24 @@ void ContentView::refresh()
     }
     const HomeMode mode = m_navigation.homeMode();
     const bool sidebarShown = m_navigation.sidebarColumnShown();
-    QWidget *target = page(mode);
-    const bool switching = m_shownMode.has_value() && m_shownMode != mode;
+    QWidget *target = builtPage(mode);
+    if (!target && mode == HomeMode::Notes && m_shownMode && isVisible()
+        && (m_navigation.pageAsked() || m_comingMode == mode)) {
+        // The notes page asked for by its key before it was built ahead is
+        // built a step per turn of the event loop, so that the window
+        // answers between them: the page area shows its ground meanwhile,
+        // as the page's fade does at its first step, and the keys typed
+        // wait for the page.
+        target = groundPage();
+        m_heldKeys->hold();
+        if (m_comingMode != mode) {
+            m_comingMode = mode;
+            m_pageBuilder->start(0);
+        }
+    } else if (!target) {
+        target = page(mode);
+    }
+    const bool switching = m_shownMode.has_value() && m_pages->currentWidget() != target;
     // The page that goes keeps its size while the sidebar column comes or
     // goes beside it, and the page that comes shows at its final size: each
     // is laid out once, if at all.
@@ -386,7 +443,7 @@ void ContentView::refresh()
             m_split->setSizes({sidebarIdealWidth, qMax(1, width() - sidebarIdealWidth)});
     }
 
-    if (m_shownMode != mode) {
+    if (m_shownMode != mode || switching) {
         m_shownMode = mode;
         if (switching)
             target->setGeometry(m_pages->contentsRect());
@@ -394,12 +451,16 @@ void ContentView::refresh()
         if (switching) {
             stack->setEnabled(true);
             stack->invalidate();
+        }
+        if (switching && target != m_ground) {
             fadeIn(target);
             // The keys that followed into the page land on its first
             // control rather than on the area it scrolls in.
             ReadingOrder::settleFocus(target);
         }
     }
+    if (target != m_ground)
+        m_heldKeys->releaseLater();
 
     if (!m_noteList)
         return; // the notes page is laid out as it is built

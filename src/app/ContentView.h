@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class EmptyDetailView;
+class KeysOnHold;
 class Navigation;
 class QSplitter;
 class QStackedWidget;
@@ -87,6 +88,10 @@ private:
     QWidget *buildPage(HomeMode mode);
     QWidget *builtPage(HomeMode mode) const;
     void buildNextPage();
+    // Takes the next step of building the mode's page; true once it is whole.
+    bool buildStep(HomeMode mode);
+    // The page area's ground alone, shown while the page asked for is built.
+    QWidget *groundPage();
     void preparePictures();
     void prepareNotesPage();
     QWidget *buildNoteList(QWidget *parent);
@@ -117,6 +122,14 @@ private:
     bool m_listShown = true;
     QVariantAnimation *m_listSlide = nullptr;
     QTimer *m_pageBuilder = nullptr;
+    // The pages not shown yet are to be built ahead.
+    bool m_sparesAsked = false;
+    // The notes page asked for by its key before it was built ahead: built
+    // a step per turn of the event loop and shown once whole, the keys typed
+    // meanwhile held for it.
+    std::optional<HomeMode> m_comingMode;
+    QWidget *m_ground = nullptr;
+    KeysOnHold *m_heldKeys;
     bool m_building = false; // a page is being built
     bool m_refreshWanted = false; // the layout changed meanwhile
 };

@@ -76,7 +76,7 @@ MenuCommands::MenuCommands(Navigation &navigation, Settings &settings, QObject *
 
     // View.
     add(tr("&Bacheca"), CommandKeys::board, [this] { setMode(QStringLiteral("home")); });
-    add(tr("&Note"), CommandKeys::notes, [this] { setMode(QStringLiteral("notes")); });
+    add(tr("&Note"), CommandKeys::notes, [this] { m_navigation.askPage(HomeMode::Notes); });
     add(tr("&Dashboard"), CommandKeys::dashboard, [this] { setMode(QStringLiteral("dashboard")); });
     add(tr("&Lavagna"), CommandKeys::canvas, [this] {
         m_settings.setBool(ShellKeys::canvaHideList, false);

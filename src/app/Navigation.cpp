@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 Navigation::Navigation(Store &store, Settings &settings, ShellServices services, QObject *parent)
@@ -73,6 +74,12 @@ HomeMode Navigation::homeMode() const
 void Navigation::setHomeMode(HomeMode mode)
 {
     m_settings.setString(ShellKeys::homeMode, homeModes.raw(mode));
+}
+
+void Navigation::askPage(HomeMode mode)
+{
+    const QScopedValueRollback asked(m_pageAsked, true);
+    setHomeMode(mode);
 }
 
 bool Navigation::sidebarHidden() const

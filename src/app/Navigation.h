@@ -33,6 +33,12 @@ public:
     // ----- Settings bound to the main window -----
     HomeMode homeMode() const;
     void setHomeMode(HomeMode mode);
+    // Shows the mode's page as the user asks for it by its key or menu
+    // item: a page not built yet may come in later turns of the event loop,
+    // the keys typed meanwhile held for it.
+    void askPage(HomeMode mode);
+    // The page shown now was asked for by askPage().
+    bool pageAsked() const { return m_pageAsked; }
     bool sidebarHidden() const;
     bool hideNoteList() const;
     bool hideCanvaList() const;
@@ -84,6 +90,7 @@ Q_SIGNALS:
 
 private:
     NewNoteKeys *m_newNoteKeys = nullptr;
+    bool m_pageAsked = false;
     // The store values the window's layout and toolbar depend on.
     struct StoreLayout
     {
