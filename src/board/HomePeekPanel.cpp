@@ -203,8 +203,7 @@ HomePeekPanel::HomePeekPanel(const BoardContext &context, const BoardServices &s
                 rebuildCrumbs();
             dropPreparation();
         });
-    for (const auto changed : {&Store::selectedNoteIDChanged, &Store::searchTextChanged})
-        connect(&store, changed, this, &HomePeekPanel::dropPreparation);
+    connect(&store, &Store::selectedNoteIDChanged, this, &HomePeekPanel::dropPreparation);
 }
 
 bool HomePeekPanel::showsList() const
@@ -245,8 +244,10 @@ void HomePeekPanel::setPeek(const HomePeek &peek)
     }
     if (first)
         setShowList(showsList());
-    if (m_column)
+    if (m_column) {
+        m_column->setFollowsBoardSearch(true);
         m_column->setSelected(peek.noteID);
+    }
     // A new list with no note chosen selects its first one: the editor
     // shows that note straight away, not the empty state before it.
     if (sourceChanged && !peek.noteID) {
@@ -463,6 +464,9 @@ void HomePeekPanel::rebuildColumn()
     m_column = new PeekListColumn(
             m_context, m_peek.source, m_inner, [this](const QUuid &id) { select(id); }, m_card,
             m_unfilteredRows, &m_previewLines);
+    // Made ahead, it keeps the empty field a list made at opening starts
+    // with, whatever is typed into the board's search meanwhile.
+    m_column->setFollowsBoardSearch(m_shown);
     m_body->insertWidget(0, m_column);
     m_column->setVisible(showsList());
 }

@@ -56,8 +56,9 @@ public:
     // a step per call (true while a step is left): the list and the
     // breadcrumbs are built, then the editor shows the list's first note, as
     // opening would leave them, without touching the store.
-    // A change of the folders, the selection or the search text undoes it,
-    // and so does a change of the notes while the board is out of view;
+    // A change of the folders or the selection undoes it, and so does a
+    // change of the notes while the board is out of view (the board's search
+    // text leaves it be: a list opens with its own field empty);
     // beside the board in view the list follows the notes and the editor
     // waits for the next call to follow its first note: preparationWanted()
     // asks for that call. A new palette recolours what stands ready.

@@ -222,7 +222,7 @@ PeekListColumn::PeekListColumn(const BoardContext &context, const PeekSource &so
     });
     // The board's search text carries over into the column when it changes.
     connect(&store, &Store::searchTextChanged, this, [this] {
-        if (m_search->text() != m_context.store.searchText())
+        if (m_followsBoardSearch && m_search->text() != m_context.store.searchText())
             m_search->setText(m_context.store.searchText());
     });
     refresh();

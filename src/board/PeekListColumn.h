@@ -48,6 +48,10 @@ public:
 
     const PeekSource &source() const { return m_source; }
     void setSelected(std::optional<QUuid> id);
+    // Whether a change of the board's search text replaces the column's
+    // (true from the start): a column standing ready for a quick look not
+    // open yet starts with its own field empty, as one built at opening.
+    void setFollowsBoardSearch(bool follows) { m_followsBoardSearch = follows; }
 
     QString titleText() const;
     QLabel *titleLabel() const { return m_title; }
@@ -106,6 +110,7 @@ private:
     NoteFilter m_filter;
     bool m_showFilters = false;
     bool m_targeted = false;
+    bool m_followsBoardSearch = true;
     std::optional<QUuid> m_selected;
     std::optional<QUuid> m_rowsSelected; // the store's selection the rows were made for
     // How many notes the source lists with no query and no filter, and the

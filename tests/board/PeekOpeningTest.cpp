@@ -408,10 +408,11 @@ TEST_F(BoardFixture, QuickLookReadiesItsListAndItsEditorInStepsOfTheirOwn)
     EXPECT_EQ(editorsSwitched, QList<QUuid>{beta});
 }
 
-// A search typed on the board undoes the readied quick look at its first
-// key; the list it had made, gone once the event loop turns, follows none of
-// the keys after it.
-TEST_F(BoardFixture, AReadiedQuickLooksListStopsFollowingOnceUndone)
+// A search typed on the board leaves the readied quick look ready: its list
+// keeps the empty field a list built at opening starts with and makes no rows
+// for the keys; opened, it shows every note and follows the board's search
+// from then on.
+TEST_F(BoardFixture, AReadiedQuickLookStaysReadyThroughABoardSearch)
 {
     HomepageView &view = board();
     view.routed().openList(SidebarItem::all());
@@ -421,13 +422,25 @@ TEST_F(BoardFixture, AReadiedQuickLooksListStopsFollowingOnceUndone)
     ASSERT_EVENTUALLY(panel->preparedSource().has_value());
     const QPointer<PeekListColumn> readied = panel->listColumn();
     ASSERT_FALSE(readied.isNull());
+    const int passes = readied->rowPasses();
 
     store->setSearchText(QStringLiteral("r"));
     store->setSearchText(QStringLiteral("ri"));
-    EXPECT_FALSE(panel->preparedSource());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->preparedSource(), PeekSource::list(SidebarItem::all()));
     ASSERT_FALSE(readied.isNull());
-    EXPECT_NE(readied->searchField()->text(), QStringLiteral("ri"));
-    ASSERT_EVENTUALLY(readied.isNull());
+    EXPECT_EQ(panel->listColumn(), readied.data());
+    EXPECT_TRUE(readied->searchField()->text().isEmpty());
+    EXPECT_EQ(readied->rowPasses(), passes);
+
+    view.routed().openList(SidebarItem::all());
+    ASSERT_EQ(view.peekPanel(), panel);
+    EXPECT_EQ(panel->listColumn(), readied.data());
+    EXPECT_TRUE(readied->searchField()->text().isEmpty());
+    EXPECT_EQ(readied->shownNotes().size(), store->notes().size());
+    store->setSearchText(QStringLiteral("alfa"));
+    EXPECT_EQ(readied->searchField()->text(), QStringLiteral("alfa"));
+    EXPECT_EQ(fixture::titles(readied->shownNotes()), QStringList{"Alfa"});
 }
 
 // What the library does after the quick look got ready is shown when it
