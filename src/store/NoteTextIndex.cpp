@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #ifdef __SSE2__
@@ -318,10 +319,20 @@ struct NoteTextIndex::Preparation
     // thread. The workers read it as it stood; an edit meanwhile copies
     // the store's own.
     QList<Note> whole;
-    std::vector<Made> made; // one for each of texts, or of whole
-    std::vector<qsizetype> positions; // where each of made goes
-    // The slots of made, made on the worker too; when every note was
-    // folded (a library just read) slots[i] is the slot of position i.
+    // The entries each part made, of texts (or whole) [from, from + size):
+    // each part makes its own list, so the memory of a large library's
+    // entries is taken on the workers, not on the interface thread.
+    struct Part
+    {
+        size_t from = 0;
+        std::vector<Made> made;
+    };
+    std::mutex partsLock;
+    std::vector<Part> parts;
+    std::vector<qsizetype> positions; // where each entry made goes, in order
+    // The slots of the entries made, made on the worker too; when every
+    // note was folded (a library just read) slots[i] is the slot of
+    // position i.
     std::vector<Slot> slots;
     bool everyPosition = false;
     std::atomic<bool> done = false;
@@ -330,14 +341,18 @@ struct NoteTextIndex::Preparation
     // Folds texts [from, to).
     void fold(size_t from, size_t to)
     {
+        Part part{from, {}};
+        part.made.reserve(to - from);
         for (size_t i = from; i < to && !cancelled; ++i) {
             if (whole.isEmpty()) {
-                made[i] = makeEntry(texts[i].title, texts[i].body, texts[i].tags);
+                part.made.push_back(makeEntry(texts[i].title, texts[i].body, texts[i].tags));
             } else {
                 const Note &note = whole.at(qsizetype(i));
-                made[i] = makeEntry(note.title, note.heldBody(), note.tags);
+                part.made.push_back(makeEntry(note.title, note.heldBody(), note.tags));
             }
         }
+        const std::lock_guard<std::mutex> locked(partsLock);
+        parts.push_back(std::move(part));
     }
 
     // Once every part is done: lets the texts go here, not on the interface
@@ -346,7 +361,12 @@ struct NoteTextIndex::Preparation
     {
         if (cancelled)
             return;
-        positions.reserve(made.size());
+        std::sort(parts.begin(), parts.end(),
+                  [](const Part &a, const Part &b) { return a.from < b.from; });
+        size_t count = 0;
+        for (const Part &part : parts)
+            count += part.made.size();
+        positions.reserve(count);
         everyPosition = true;
         for (const Texts &text : texts) {
             everyPosition = everyPosition && text.position == qsizetype(positions.size());
@@ -356,10 +376,12 @@ struct NoteTextIndex::Preparation
             positions.push_back(position);
         texts = {};
         whole = {};
-        slots.reserve(made.size());
-        for (Made &entry : made)
-            slots.push_back(slotOf(std::move(entry)));
-        std::vector<Made>().swap(made);
+        slots.reserve(count);
+        for (Part &part : parts) {
+            for (Made &entry : part.made)
+                slots.push_back(slotOf(std::move(entry)));
+        }
+        std::vector<Part>().swap(parts);
         done.store(true, std::memory_order_release);
     }
 };
@@ -537,7 +559,6 @@ void NoteTextIndex::prepare(const QList<Note> &notes)
         m_worker->setMaxThreadCount(WorkerParts::threads());
     }
     const size_t count = noneKept ? size_t(notes.size()) : preparation->texts.size();
-    preparation->made.resize(count);
     m_preparation = preparation;
     m_removedSincePreparing.clear();
     WorkerParts::start(
