@@ -1,5 +1,6 @@
 #include "board/PeekModel.h"
 
+#include "platform/FreshPages.h"
 #include "store/NoteFilter.h"
 #include "store/NoteSearch.h"
 #include "store/Store.h"
@@ -361,7 +362,9 @@ std::optional<PeekRows> UnfilteredRows::among(const Store &store, const PeekSour
     std::vector<PeekRows::Row> memory;
     if (room)
         memory = std::exchange(*room, {}).emptied();
-    memory.reserve(size_t(std::min(hits.size(), m_rows.size())));
+    // The rows of a first search are written into fresh memory: its pages
+    // are taken in one call, not at a fault each.
+    FreshPages::reserveForWriting(memory, std::min(hits.size(), m_rows.size()));
     return m_rows.among(isHit, std::move(memory));
 }
 
