@@ -1,6 +1,5 @@
 #include "board/BoardResults.h"
 
-#include "appearance/StillText.h"
 #include "board/BoardLooks.h"
 #include "board/BoardNoteRow.h"
 #include "board/BoardRules.h"
@@ -9,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 BoardGrid::BoardGrid(int minColumn, int spacing, QWidget *parent)
@@ -82,49 +80,6 @@ void BoardGrid::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
-BoardFolderHit::BoardFolderHit(QWidget *parent)
-    : QAbstractButton(parent)
-{
-    setCursor(Qt::PointingHandCursor);
-}
-
-void BoardFolderHit::setFolder(const Folder &folder, int noteCount)
-{
-    const QString count = Counts::notes(noteCount);
-    if (folder == m_folder && count == m_count)
-        return;
-    m_folder = folder;
-    m_count = Counts::notes(noteCount);
-    setText(folder.name);
-    setAccessibleName(folder.name);
-    setAccessibleDescription(m_count);
-    update();
-}
-
-void BoardFolderHit::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const Palette palette = PaletteEnvironment::of(this);
-    BoardLooks::paintPanel(painter, QRectF(rect()), 13, palette);
-    const qreal mid = height() / 2.0;
-    BoardLooks::paintSymbol(painter, QRectF(11, mid - 9, 18, 18), QStringLiteral("folder.fill"),
-                            palette.folderColor(m_folder.color));
-    // The texts are laid out once and kept: a search that shows the card
-    // again, or paints it at the next key, draws glyphs it already has.
-    const qreal left = 11 + 18 + 9;
-    const QFont nameFont = BoardLooks::font(13.5, QFont::DemiBold);
-    painter.setFont(nameFont);
-    painter.setPen(palette.text);
-    const qreal room = width() - left - 11;
-    StillText::paint(painter, QRectF(left, mid - 18, room, 19), Qt::AlignLeft | Qt::AlignVCenter,
-                     StillText::elided(nameFont, text(), room).shown);
-    painter.setFont(BoardLooks::font(11));
-    painter.setPen(palette.secondary);
-    StillText::paint(painter, QRectF(left, mid + 1, room, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_count);
-}
-
 BoardResults::BoardResults(const BoardContext &context, std::function<NoteFilter()> filter,
                            QWidget *parent)
     : QWidget(parent)
@@ -147,7 +102,10 @@ BoardResults::BoardResults(const BoardContext &context, std::function<NoteFilter
     column->setSpacing(14);
     m_foldersHeading = new BoardHeading(tr("Cartelle"), QStringLiteral("folder.fill"), this);
     column->addWidget(m_foldersHeading);
-    m_folderGrid = new BoardGrid(200, 10, this);
+    m_folderGrid = new FolderHitGrid(this);
+    connect(m_folderGrid, &FolderHitGrid::folderClicked, this, [this](const QUuid &folderID) {
+        m_context.routed.openList(SidebarItem::folder(folderID));
+    });
     column->addWidget(m_folderGrid);
 
     auto *notesHeader = new QHBoxLayout;
@@ -173,11 +131,7 @@ QString BoardResults::countText() const
 
 QList<BoardFolderHit *> BoardResults::folderCards() const
 {
-    QList<BoardFolderHit *> shown;
-    for (BoardFolderHit *card : m_folderCards)
-        if (!card->isHidden())
-            shown.append(card);
-    return shown;
+    return m_folderGrid->isHidden() ? QList<BoardFolderHit *>() : m_folderGrid->shownCards();
 }
 
 QList<BoardNoteCard *> BoardResults::noteCards() const
@@ -205,23 +159,14 @@ void BoardResults::refresh()
         m_countsStamp = store.notesStamp();
         m_shownFolders.clear();
     }
-    // Cards are kept and refilled only when the hits changed, so a keystroke
-    // that finds the same folders touches none of them.
+    // The grid is told only when the hits changed, so a keystroke that
+    // finds the same folders touches none of its cards.
     if (folders != m_shownFolders) {
-        while (m_folderCards.size() < folders.size()) {
-            auto *card = new BoardFolderHit(m_folderGrid);
-            connect(card, &QAbstractButton::clicked, this, [this, card] {
-                m_context.routed.openList(SidebarItem::folder(card->folder().id));
-            });
-            m_folderCards.append(card);
-        }
-        for (int i = 0; i < m_folderCards.size(); ++i) {
-            if (i < folders.size())
-                m_folderCards[i]->setFolder(folders[i], m_counts.value(folders[i].id));
-            m_folderCards[i]->setVisible(i < folders.size());
-        }
-        if (folders.size() != m_shownFolders.size())
-            m_folderGrid->relayout();
+        QList<FolderHitGrid::Hit> hits;
+        hits.reserve(folders.size());
+        for (const Folder &folder : folders)
+            hits.append({folder, m_counts.value(folder.id)});
+        m_folderGrid->setHits(hits);
         m_shownFolders = folders;
     }
     // The heading and its grid show only with folder hits, from the first

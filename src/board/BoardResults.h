@@ -6,10 +6,10 @@
 
 #include "appearance/SearchTurns.h"
 #include "board/BoardContext.h"
+#include "board/FolderHitGrid.h"
 #include "model/Models.h"
 #include "store/NoteFilter.h"
 
-#include <QAbstractButton>
 #include <QHash>
 #include <QWidget>
 
@@ -46,26 +46,6 @@ private:
     int m_spacing;
 };
 
-// A folder the search found: its symbol, name and notes with sub-folders.
-class BoardFolderHit : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    explicit BoardFolderHit(QWidget *parent = nullptr);
-    void setFolder(const Folder &folder, int noteCount);
-    const Folder &folder() const { return m_folder; }
-    QString countText() const { return m_count; }
-    QSize sizeHint() const override { return QSize(200, 58); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Folder m_folder;
-    QString m_count;
-};
-
 class BoardResults : public QWidget
 {
     Q_OBJECT
@@ -95,8 +75,7 @@ private:
     const BoardContext &m_context;
     std::function<NoteFilter()> m_filter;
     QWidget *m_foldersHeading;
-    BoardGrid *m_folderGrid;
-    QList<BoardFolderHit *> m_folderCards;
+    FolderHitGrid *m_folderGrid;
     QLabel *m_count;
     BoardGrid *m_noteGrid;
     QList<BoardNoteCard *> m_noteCards;
