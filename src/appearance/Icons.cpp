@@ -326,7 +326,16 @@ bool Icons::canDraw(const QString &symbol)
     const auto glyph = codepoint(symbol);
     if (!glyph || !iconFontAvailable())
         return false;
-    return QFontMetricsF(font(16)).inFontUcs4(uint(*glyph));
+    // The font does not change while the program runs: each glyph is looked
+    // up once per thread (pictures are drawn on workers too), not through
+    // fresh font metrics at every paint.
+    thread_local QHash<char32_t, bool> inFont;
+    const auto known = inFont.constFind(*glyph);
+    if (known != inFont.constEnd())
+        return *known;
+    const bool found = QFontMetricsF(font(16)).inFontUcs4(uint(*glyph));
+    inFont.insert(*glyph, found);
+    return found;
 }
 
 QFont Icons::font(qreal pixelSize)
