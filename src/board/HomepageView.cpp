@@ -261,7 +261,9 @@ void HomepageView::applyPending()
         m_header->refresh();
     // The hidden half of the page waits until it is shown again.
     if (results) {
-        if (parts & ResultsPart)
+        // Results about to be shown are refreshed as they show.
+        const bool shownNext = (parts & ModePart) && m_results->isHidden();
+        if ((parts & ResultsPart) && !shownNext)
             m_results->refresh();
         m_pending |= parts & boardParts;
     } else {
