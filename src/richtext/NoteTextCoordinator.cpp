@@ -158,6 +158,7 @@ void NoteTextCoordinator::publish()
         m_bound = doc;
         Q_EMIT docEdited(doc);
     }
+    m_spare.ready();
     if (m_parent.controller)
         m_parent.controller->noteEdit();
 }

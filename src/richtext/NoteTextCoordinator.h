@@ -6,6 +6,7 @@
 #include "richtext/ParagraphReader.h"
 #include "richtext/RichLayoutManager.h"
 #include "richtext/RichText.h"
+#include "richtext/SpareParagraphs.h"
 
 #include <QObject>
 #include <QPointer>
@@ -241,6 +242,7 @@ private:
     std::optional<RichDoc> m_lastDoc;
     // The paragraphs read from the blocks, read again only where they changed.
     mutable ParagraphReader m_reader;
+    SpareParagraphs m_spare{m_reader}; // the list the next change writes into
     DirectionHint m_direction;
     std::optional<EditorStyle> m_lastStyle;
     bool m_busy = false;

@@ -211,6 +211,7 @@ void NoteTextCoordinator::loaded(const RichDoc &doc)
     else
         m_reader.take(doc);
     m_boundVersion = m_reader.version();
+    m_spare.ready();
 }
 
 void NoteTextCoordinator::placeTables(bool writtenTables)

@@ -39,6 +39,7 @@ void ParagraphReader::reset()
     m_lastChanged = -1;
     m_parasOwn = false;
     m_countChanged = false;
+    m_spareOf = {};
 }
 
 void ParagraphReader::take(const RichDoc &doc)
@@ -181,6 +182,45 @@ void ParagraphReader::readChanged()
         ++m_version;
 }
 
+bool ParagraphReader::previousWritable() const
+{
+    return !m_previous.isEmpty() && m_previous.isDetached()
+           && m_ends.head <= std::min(m_previous.size(), m_paras.size());
+}
+
+std::optional<QList<RichPara>> ParagraphReader::spareWanted() const
+{
+    if (!m_valid || m_taken || m_parasOwn || m_paras.size() < spareFrom || previousWritable()
+        || spareFits())
+        return std::nullopt;
+    return m_paras;
+}
+
+bool ParagraphReader::spareFits() const
+{
+    return !m_spare.isEmpty() && !m_parasOwn && m_spareOf.constData() == m_paras.constData()
+           && m_spareOf.size() == m_paras.size() && m_spare.size() == m_paras.size();
+}
+
+bool ParagraphReader::takeSpare(const QList<RichPara> &source, QList<RichPara> &spare)
+{
+    if (!m_valid || m_taken || m_parasOwn || previousWritable()
+        || m_paras.constData() != source.constData() || m_paras.size() != source.size()
+        || spare.size() != source.size())
+        return false;
+    std::swap(m_spare, spare);
+    m_spareOf = source;
+    return true;
+}
+
+QList<RichPara> ParagraphReader::takeStaleSpare()
+{
+    if (m_spare.isEmpty() || spareFits())
+        return {};
+    m_spareOf = {};
+    return std::exchange(m_spare, {});
+}
+
 void ParagraphReader::makeParagraphsOwn()
 {
     if (m_parasOwn)
@@ -189,7 +229,7 @@ void ParagraphReader::makeParagraphsOwn()
     // may read its ends from here.
     SharedParagraphEnds::forget(this);
     const qsizetype shorter = std::min(m_previous.size(), m_paras.size());
-    if (!m_previous.isEmpty() && m_previous.isDetached() && m_ends.head <= shorter) {
+    if (previousWritable()) {
         // Only this reader holds it: it takes the paragraphs changed since,
         // and becomes the one written.
         const qsizetype head = m_ends.head;
@@ -206,10 +246,16 @@ void ParagraphReader::makeParagraphsOwn()
         for (qsizetype i = kept; i < now; ++i)
             m_previous[head + i] = m_paras.at(head + i);
         std::swap(m_previous, m_paras);
+    } else if (spareFits()) {
+        // The copy made ahead is written instead: the version handed out
+        // before is let go to its other holders.
+        m_previous = std::exchange(m_paras, std::exchange(m_spare, {}));
+        m_spareOf = {};
     } else {
         m_previous = m_paras;
         m_paras.detach();
     }
+    m_spareOf = {}; // a copy kept and not written fits no more
     m_ends = {untouched, untouched};
     m_parasOwn = true;
 }

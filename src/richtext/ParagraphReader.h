@@ -54,6 +54,22 @@ public:
     // reading afresh): two readings of one version give the same document.
     quint64 version() const { return m_version; }
 
+    // The next change copies every paragraph when the version handed out
+    // before is still held elsewhere. For a long document a copy can be
+    // made ahead, on another thread: this names the paragraphs to copy, or
+    // nothing when no copy is wanted or one is kept already.
+    std::optional<QList<RichPara>> spareWanted() const;
+    // A copy of source made ahead, its list its own, kept for the next
+    // change to write into if it would copy the paragraphs otherwise and
+    // they are still those of source. Returns whether it was kept.
+    bool takeSpare(const QList<RichPara> &source, QList<RichPara> &spare);
+    // A copy kept before that no longer fits the paragraphs, to be let go
+    // of, or an empty list.
+    QList<RichPara> takeStaleSpare();
+    // Documents shorter than this copy their paragraphs quicker than a
+    // copy made ahead could be handed over.
+    static constexpr qsizetype spareFrom = 1000;
+
 private:
     void catchUp();
     void readAll();
@@ -62,6 +78,9 @@ private:
     // on, into the version handed out before.
     void makeParagraphsOwn();
     void forgetVersions();
+    // Whether the version handed out before is this reader's alone, to be
+    // written into at the next change.
+    bool previousWritable() const;
 
     const QTextDocument &m_document;
     bool m_valid = false;
@@ -80,4 +99,8 @@ private:
     QList<RichPara> m_previous;
     SharedParagraphEnds m_ends;
     bool m_parasOwn = false; // m_paras changed since handed out
+    // A copy made ahead of m_spareOf, which it fits while m_paras is that.
+    QList<RichPara> m_spare;
+    QList<RichPara> m_spareOf;
+    bool spareFits() const;
 };

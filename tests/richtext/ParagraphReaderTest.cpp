@@ -6,6 +6,7 @@
 #include "richtext/RichCommands.h"
 #include "richtext/RichEditor.h"
 #include "richtext/RichText.h"
+#include "richtext/SpareParagraphs.h"
 #include "support/RichTestSupport.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -375,5 +377,135 @@ TEST_F(ParagraphReaderTest, ADocumentTakenAPartAtATimeReadsAsTheWholeDocument)
             edit.change(cursor);
             expectReadsWhole(std::string(edit.name) + " after parts " + parts);
         }
+    }
+}
+
+namespace {
+
+// The sample's paragraphs repeated into a document long enough for its
+// paragraphs to be copied ahead.
+RichDoc longReaderDoc()
+{
+    const QList<RichPara> sample = readerSampleDoc().paras;
+    QList<RichPara> paras;
+    while (paras.size() < ParagraphReader::spareFrom + 200)
+        paras << sample;
+    return RichDoc(paras);
+}
+
+} // namespace
+
+// A copy made ahead is what the next edit writes into: the reading is the
+// document read whole, the version handed out before stays as it was read,
+// and the ends told hold the same paragraphs in both.
+TEST_F(ParagraphReaderTest, ACopyMadeAheadIsWrittenIntoByTheNextEdit)
+{
+    const struct
+    {
+        ReaderEdit edit;
+        bool sameCount; // paragraphs neither come nor go
+    } cases[] = {
+            {typedIn(0), true},    {typedIn(700), true},  {boldAcross(300, 302), true},
+            {splitAt(500), false}, {pastedAt(10), false}, {deletedAcross(100, 900), false},
+    };
+    for (const auto &[edit, sameCount] : cases) {
+        document.clear();
+        RichText::attributed(longReaderDoc(), EditorStyle(), &document);
+        reader.reset();
+        const RichDoc held = reader.doc();
+        const QByteArray heldAsRead = held.toJson();
+        std::optional<QList<RichPara>> source = reader.spareWanted();
+        ASSERT_TRUE(source) << edit.name;
+        QList<RichPara> spare = *source;
+        spare.detach();
+        const RichPara *spareData = spare.constData();
+        ASSERT_TRUE(reader.takeSpare(*source, spare)) << edit.name;
+        EXPECT_TRUE(spare.isEmpty()) << edit.name;
+        source.reset();
+        EXPECT_FALSE(reader.spareWanted()) << edit.name << ": a copy is kept already";
+
+        QTextCursor cursor(&document);
+        edit.change(cursor);
+        const RichDoc read = reader.doc();
+        EXPECT_EQ(read, RichText::doc(document)) << edit.name;
+        if (sameCount) {
+            EXPECT_EQ(read.paras.constData(), spareData) << edit.name << ": written into";
+        }
+        EXPECT_EQ(held.toJson(), heldAsRead) << edit.name;
+        const SharedParagraphEnds ends = SharedParagraphEnds::of(held.paras, read.paras);
+        EXPECT_LT(ends.head, held.paras.size()) << edit.name;
+        for (qsizetype i = 0; i < ends.head; ++i)
+            ASSERT_EQ(held.paras.at(i), read.paras.at(i)) << edit.name << " head " << i;
+        for (qsizetype i = 1; i <= ends.tail; ++i)
+            ASSERT_EQ(held.paras.at(held.paras.size() - i), read.paras.at(read.paras.size() - i))
+                    << edit.name << " tail " << i;
+        EXPECT_TRUE(reader.takeStaleSpare().isEmpty()) << edit.name;
+    }
+}
+
+// A copy that comes too late, or that the edit did not need, is handed back
+// rather than written: the readings are the document's all the same.
+TEST_F(ParagraphReaderTest, ACopyNotWrittenIsHandedBack)
+{
+    document.clear();
+    RichText::attributed(longReaderDoc(), EditorStyle(), &document);
+    reader.reset();
+    std::optional<RichDoc> before = reader.doc(); // the version before, held
+    // Made of a version the document has moved on from: refused.
+    QTextCursor cursor(&document);
+    {
+        QList<RichPara> late = *reader.spareWanted();
+        const QList<RichPara> lateSource = late;
+        late.detach();
+        typedIn(3).change(cursor);
+        EXPECT_FALSE(reader.takeSpare(lateSource, late));
+        EXPECT_FALSE(late.isEmpty());
+        expectReadsWhole("a late copy refused");
+    }
+
+    // Kept while the version before is held elsewhere; once it is let go,
+    // the edit writes into that version and the copy fits no more.
+    const RichDoc now = reader.doc();
+    std::optional<QList<RichPara>> source = reader.spareWanted();
+    ASSERT_TRUE(source);
+    QList<RichPara> spare = *source;
+    spare.detach();
+    ASSERT_TRUE(reader.takeSpare(*source, spare));
+    source.reset();
+    EXPECT_TRUE(reader.takeStaleSpare().isEmpty()) << "still fits";
+    before.reset();
+    typedIn(800).change(cursor);
+    expectReadsWhole("the version before written into");
+    EXPECT_EQ(reader.takeStaleSpare().size(), document.blockCount());
+    EXPECT_TRUE(reader.takeStaleSpare().isEmpty());
+}
+
+// Copies made on a worker reach the reader when they still fit, and reach
+// nothing once their maker is gone.
+TEST_F(ParagraphReaderTest, CopiesMadeOnAWorkerReachTheReader)
+{
+    document.clear();
+    RichText::attributed(longReaderDoc(), EditorStyle(), &document);
+    reader.reset();
+    // Every version is held, as a note's history may hold them: each edit
+    // wants a copy of its own.
+    QList<RichDoc> held{reader.doc()};
+    {
+        SpareParagraphs gone(reader);
+        gone.ready();
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reader.spareWanted()) << "a copy reached a reader its maker left";
+
+    SpareParagraphs spares(reader);
+    for (const ReaderEdit &edit : {typedIn(5), splitAt(600), typedIn(1100)}) {
+        ASSERT_TRUE(reader.spareWanted()) << edit.name;
+        spares.ready();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !reader.spareWanted(); })) << edit.name;
+        QTextCursor cursor(&document);
+        edit.change(cursor);
+        held.append(reader.doc());
+        EXPECT_EQ(held.last(), RichText::doc(document)) << edit.name;
     }
 }
