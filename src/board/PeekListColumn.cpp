@@ -355,7 +355,7 @@ void PeekListColumn::refresh()
     else
         rows = BoardPeek::rowsWithin(store, m_source, m_search->text(), m_filter,
                                      m_context.clock.now(), m_searchTurns->step(),
-                                     m_model->replacedRows(), m_unfiltered);
+                                     m_model->roomForRows(), m_unfiltered);
     // A search through many notes takes a few turns: the rows shown stay
     // until it is done, and the window answers meanwhile.
     if (!m_searchTurns->answered(rows.has_value()))

@@ -44,6 +44,12 @@ public:
     void setRows(BoardPeek::PeekRows rows);
     // The rows replaced last, for the next rows to be made in their memory.
     BoardPeek::PeekRows *replacedRows() { return &m_replaced; }
+    // The memory the next rows are made in: the rows replaced last, or,
+    // while none were, the rows shown, whose memory the program has already
+    // written (memory written for the first time costs more than the rows
+    // made in it). Rows made in the rows shown empty them: they are to be
+    // handed to setRows() at once.
+    BoardPeek::PeekRows *roomForRows() { return m_replaced.isEmpty() ? &m_rows : &m_replaced; }
     // Brings the rows up to date with the notes of ids, looking at those
     // notes only; false when the rows must be made anew.
     bool updateRows(const PeekSource &source, const QList<QUuid> &ids, const QString &query,

@@ -277,6 +277,32 @@ TEST(PeekPreviewLinesTest, KeepsTheCountsOfBothWidthsUntilTheTextChanges)
     EXPECT_EQ(measures, 6);
 }
 
+// The first search after the list shows rows makes its rows in the memory of
+// the rows shown, which the model has already written, and so does each key
+// after it while no other rows were replaced: the model lists the notes
+// found, as rows made anew do.
+TEST_F(PeekPagingFixture, FirstSearchRowsAreMadeInTheMemoryOfTheRowsShown)
+{
+    PeekNotesModel model(*store);
+    model.setRows(BoardPeek::rows(*store, all));
+    for (const QString &query : {QStringLiteral("testo"), QStringLiteral("testo 1")}) {
+        SCOPED_TRACE(query.toStdString());
+        BoardPeek::PeekRows *room = model.roomForRows();
+        ASSERT_FALSE(room->isEmpty());
+        room->orderFirst(1);
+        const BoardPeek::PeekRows::Row *memory = &room->at(0);
+        std::optional<BoardPeek::PeekRows> made = BoardPeek::rowsWithin(
+                *store, all, query, {}, clock.now(), std::chrono::nanoseconds::max(), room);
+        ASSERT_TRUE(made);
+        ASSERT_FALSE(made->isEmpty());
+        made->orderFirst(1);
+        EXPECT_EQ(&made->at(0), memory);
+        model.setRows(std::move(*made));
+        fetchAll(model);
+        EXPECT_EQ(idsOf(model.notes()), idsOf(BoardPeek::notes(*store, all, query)));
+    }
+}
+
 // Typing in the list's search makes the rows again at each key, in the
 // memory of the rows replaced before: they list the same notes in the same
 // order as rows made anew, with the library changed between keys.
