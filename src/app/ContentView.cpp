@@ -423,7 +423,11 @@ void ContentView::refresh()
         m_heldKeys->hold();
         if (m_comingMode != mode) {
             m_comingMode = mode;
-            m_pageBuilder->start(0);
+            // The first step waits for the turn that paints the ground: a
+            // timer started now would be due in that turn already.
+            m_pageBuilder->stop();
+            QMetaObject::invokeMethod(
+                    this, [this] { m_pageBuilder->start(0); }, Qt::QueuedConnection);
         }
     } else if (!target) {
         target = page(mode);
