@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int settleLimitMs = 60000;
+// The longest wait between two looks at the program's work on other threads.
+constexpr int maxBackgroundLookMs = 128;
 
 using Clocks::threadCpuMs;
 using Clocks::wallMs;
@@ -209,6 +211,7 @@ bool ActionClock::settle()
     ThreadWatch &thread = watch();
     const double start = wallMs();
     bool settled = false;
+    int backgroundLookMs = 16;
     QEventLoop loop;
     QTimer check;
     check.setSingleShot(true);
@@ -227,8 +230,11 @@ bool ActionClock::settle()
         }
         // The thread sleeps while the work goes on; what it does once the
         // work is over (taking in a write's report) is waited out again.
+        // Each look wakes the thread and counts in its figures: work that
+        // goes on (a write at a large size) is looked at less and less often.
         if (const std::function<bool()> running = backgroundWork(); running && running()) {
-            check.start(16);
+            check.start(backgroundLookMs);
+            backgroundLookMs = std::min(2 * backgroundLookMs, maxBackgroundLookMs);
             return;
         }
         settled = true;
