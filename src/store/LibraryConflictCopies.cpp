@@ -60,8 +60,12 @@ void LibraryPersistence::takeInConflictCopies()
     if (hold != SaveHold::None || isLoading || m_writeInFlight)
         return;
     const QFileInfo library(libraryFilePath);
+    // Taken before the listing: a copy that arrives meanwhile changes the
+    // folder after it, and the next look lists the folder again.
+    const std::optional<FileStamp> folder = FileStamp::of(library.absolutePath());
     const QStringList copies =
             SyncConflictNames::copiesIn(library.absolutePath(), library.fileName());
+    m_folderWithoutCopies = copies.isEmpty() ? folder : std::nullopt;
     for (const QString &path : copies) {
         if (m_takenBack.contains(path))
             continue; // taken in, removed by the next write
@@ -126,6 +130,17 @@ void LibraryPersistence::takeInConflictCopies()
         m_takenBack.append(path);
         scheduleSave();
     }
+}
+
+void LibraryPersistence::takeInConflictCopiesIfFolderChanged()
+{
+    // A name added, removed or renamed in the folder moves its times; one
+    // that may have come within the same tick as the listing does not, so a
+    // fresh stamp is not trusted.
+    if (m_folderWithoutCopies && !m_folderWithoutCopies->isFresh()
+        && FileStamp::of(QFileInfo(libraryFilePath).absolutePath()) == m_folderWithoutCopies)
+        return;
+    takeInConflictCopies();
 }
 
 void LibraryPersistence::removeTakenBack()

@@ -776,7 +776,7 @@ void LibraryPersistence::checkExternalChanges()
     if (!stamp)
         return;
     if (diskMatchesLastKnown(stamp)) { // one stat, no read, while nothing changed
-        takeInConflictCopies();
+        takeInConflictCopiesIfFolderChanged();
         return;
     }
     if (unreadableStamp && *unreadableStamp == *stamp)

@@ -283,6 +283,10 @@ private:
     // beside it, as changes another copy of the program wrote; each goes once
     // the library that holds it is written. One that does not read stays.
     void takeInConflictCopies();
+    // The same, from a look at the folder that found the library file as it
+    // was: the folder is listed again only when it changed since a listing
+    // found no copy in it.
+    void takeInConflictCopiesIfFolderChanged();
     // Drops from merged the blank notes that one side discarded: blank, on
     // disk at the last read or write, and now missing from own or from disk.
     Library withoutDiscardedBlanks(Library merged, const Library &own, const Library &disk) const;
@@ -363,6 +367,9 @@ private:
     QHash<QString, QString> m_copyNotices;
     // The conflict copies that did not read, as they were then.
     QHash<QString, FileStamp> m_unreadableCopies;
+    // The library's folder as it was when a listing of it found no conflict
+    // copy, taken before that listing.
+    std::optional<FileStamp> m_folderWithoutCopies;
     LibraryWatcher *m_watcher = nullptr;
     // This store as a writer of the file, for the length of the run, and
     // how many writes it made.

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace fixture;
 using namespace Qt::Literals::StringLiterals;
 
@@ -177,6 +180,44 @@ TEST_F(StoreConflictCopies, ACopyIsTakenInWhenItComes)
             made, dir.filePath(u"library.sync-conflict-20261217-130404-EE2QI2H.json"_s)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return here->note(id(3)).has_value(); }, 5000));
     expectEveryWord(here->library(), "in memory");
+}
+
+// A copy that comes into a folder listed long before, with the library file
+// as it was, is found by the next periodic look, whether the tool writes it
+// in place or renames it into place.
+TEST_F(StoreConflictCopies, ACopyIsFoundByTheNextLookIntoAStillFolder)
+{
+    const QString name = u"library.sync-conflict-20261217-130404-EE2QI2H.json"_s;
+    const QString made = u".syncthing.library.json.tmp"_s;
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "renamed into place" : "written in place");
+        QTemporaryDir hereDir;
+        QTemporaryDir thereDir;
+        startBoth(hereDir.path(), thereDir.path());
+        typeOnBoth();
+        // The file and its folder last changed ten minutes ago: their times
+        // stand for what they hold.
+        const timespec longAgo{QDateTime::currentSecsSinceEpoch() - 600, 0};
+        const timespec times[2] = {longAgo, longAgo};
+        for (const QString &path : {hereDir.filePath(u"library.json"_s), hereDir.path()})
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        here->checkExternalChanges(); // reads the file once, lists the folder
+        here->checkExternalChanges(); // neither changed
+        ASSERT_FALSE(here->note(id(3)));
+
+        if (renamed) {
+            syncToolKeeps(thereDir.path(), hereDir.filePath(made));
+            ASSERT_TRUE(QFile::rename(hereDir.filePath(made), hereDir.filePath(name)));
+        } else {
+            syncToolKeeps(thereDir.path(), hereDir.filePath(name));
+        }
+        here->checkExternalChanges();
+        expectEveryWord(here->library(), "in memory");
+        advance(*here, Store::saveDelayMs);
+        EXPECT_FALSE(QFileInfo::exists(hereDir.filePath(name)));
+        here.reset();
+        there.reset();
+    }
 }
 
 // A file set aside as unreadable, by an earlier run or on the other
