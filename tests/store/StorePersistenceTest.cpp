@@ -216,14 +216,17 @@ TEST_F(StorePersistence, ABackgroundWriteLeavesTheWindowsFreedMemoryInPlace)
     auto store = makeStore();
     // What the read freed is handed back once, on a worker, before this.
     QThreadPool::globalInstance()->waitForDone();
-    // Freed blocks of the window's heap, each between two still in use.
+    // Freed blocks of the window's heap, each between two still in use. Those
+    // kept are as large as the freed ones: small ones would come from the
+    // small pieces earlier tests freed, leaving the freed blocks side by side
+    // to merge into the heap's end, which the allocator hands back at once.
     constexpr size_t blockBytes = 3 * 4096;
     std::vector<char *> blocks;
     std::vector<void *> kept;
     for (int n = 0; n < 512; ++n) {
         blocks.push_back(static_cast<char *>(std::malloc(blockBytes)));
         std::memset(blocks.back(), n, blockBytes);
-        kept.push_back(std::malloc(64));
+        kept.push_back(std::malloc(blockBytes));
     }
     for (char *block : blocks)
         std::free(block);
