@@ -526,7 +526,7 @@ void LibraryPersistence::endLoad()
         LibraryReader::NoteSpans &spans = read->spans;
         std::optional<Library> &library = read->library;
         if (library) {
-            m_sync = library->sync;
+            record() = library->sync;
             // Moved, never copied: the notes read are the store's notes.
             m_store.setFolders(std::move(library->folders));
             QList<Note> notes = std::move(library->notes);

@@ -114,10 +114,10 @@ public:
     // The entries of before that left the trash: purged, unless they come
     // back to life (which the next write sorts out).
     void recordTrashLeft(const QList<Note> &before, const QList<Note> &after);
-    const LibrarySync &sync() const { return m_sync; }
+    const LibrarySync &sync() const { return record(); }
     // Another file's record joined with this library's, once its notes are
     // in: the next write shows that it includes that file's writes.
-    void takeInSync(const LibrarySync &other) { m_sync.takeIn(other); }
+    void takeInSync(const LibrarySync &other) { record().takeIn(other); }
     // The name the file gives this computer.
     static QString computerName();
 
@@ -161,6 +161,11 @@ public:
     std::optional<QString> saveError;
 
 private:
+    // The record, once the stamps being written apart (stampChanged) are in.
+    LibrarySync &record();
+    const LibrarySync &record() const;
+    void settleStamps() const;
+
     struct WriteTicket
     {
         std::optional<FileStamp> expected;
@@ -375,7 +380,11 @@ private:
     // how many writes it made.
     const QUuid m_writerID = QUuid::createUuid();
     qint64 m_writes = 0;
-    LibrarySync m_sync; // the record of the library in memory
+    // The record of the library in memory, read and changed only through
+    // record(): the stamps of a change of thousands of notes are written into
+    // it on a thread of their own (m_stamping), which has it meanwhile.
+    mutable LibrarySync m_record;
+    mutable std::future<QHash<QUuid, QDateTime>> m_stamping;
     // The conflict copies told of in the notice still shown.
     QStringList m_toldCopies;
     QStringList m_toldMoved;

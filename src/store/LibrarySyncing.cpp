@@ -10,6 +10,8 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <future>
+#include <utility>
 
 namespace {
 
@@ -28,31 +30,63 @@ QString LibraryPersistence::computerName()
     return name.isEmpty() ? QCoreApplication::translate("Store", "questo computer") : name;
 }
 
+LibrarySync &LibraryPersistence::record()
+{
+    settleStamps();
+    return m_record;
+}
+
+const LibrarySync &LibraryPersistence::record() const
+{
+    settleStamps();
+    return m_record;
+}
+
+void LibraryPersistence::settleStamps() const
+{
+    if (m_stamping.valid())
+        m_record.changed = m_stamping.get();
+}
+
 void LibraryPersistence::stampChanged(const QUuid &id)
 {
     if (recordsChanges())
-        m_sync.changed.insert(id, m_clock.now());
+        record().changed.insert(id, m_clock.now());
 }
 
 void LibraryPersistence::stampChanged(const QList<QUuid> &ids, const QDateTime &at)
 {
     if (!recordsChanges())
         return;
-    // The record comes to hold every id: room for as many is made at once,
-    // rather than the record laid out anew at each doubling as it grows to
-    // them. Room for the record and the ids together would lay out anew a
-    // record that most often holds many of them already.
-    m_sync.changed.reserve(std::max(m_sync.changed.size(), ids.size()));
-    for (const QUuid &id : ids)
-        m_sync.changed.insert(id, at);
+    // The stamps of a change of thousands of notes are written on a thread
+    // of their own, rather than the record's memory for them taken from the
+    // system in the turn of the change: a record that comes to hold every
+    // note of a large library takes thousands of fresh pages. The record is
+    // read again only once they are in.
+    constexpr qsizetype stampedApartFrom = 2048;
+    QHash<QUuid, QDateTime> changed = std::move(record().changed);
+    const auto stamp = [ids, at](QHash<QUuid, QDateTime> stamps) {
+        // The record comes to hold every id: room for as many is made at
+        // once, rather than the record laid out anew at each doubling as it
+        // grows to them. Room for the record and the ids together would lay
+        // out anew a record that most often holds many of them already.
+        stamps.reserve(std::max(stamps.size(), ids.size()));
+        for (const QUuid &id : ids)
+            stamps.insert(id, at);
+        return stamps;
+    };
+    if (ids.size() < stampedApartFrom)
+        m_record.changed = stamp(std::move(changed));
+    else
+        m_stamping = std::async(std::launch::async, stamp, std::move(changed));
 }
 
 void LibraryPersistence::recordRemoved(const QUuid &id)
 {
     if (!recordsChanges())
         return;
-    m_sync.changed.remove(id);
-    m_sync.removed.insert(id, m_clock.now());
+    record().changed.remove(id);
+    record().removed.insert(id, m_clock.now());
 }
 
 void LibraryPersistence::stampNoteChanges(const QList<Note> &before, const QList<Note> &after)
@@ -90,16 +124,17 @@ void LibraryPersistence::recordTrashLeft(const QList<Note> &before, const QList<
     for (const Note &note : after)
         kept.insert(note.id);
     const QDateTime now = m_clock.now();
+    QHash<QUuid, QDateTime> &removed = record().removed;
     for (const Note &note : before) {
         if (!kept.contains(note.id))
-            m_sync.removed.insert(note.id, now);
+            removed.insert(note.id, now);
     }
 }
 
 Library LibraryPersistence::ownLibrary() const
 {
     Library library = m_store.library();
-    library.sync = m_sync;
+    library.sync = record();
     return library;
 }
 
@@ -108,7 +143,7 @@ LibrarySync LibraryPersistence::recordForWrite() const
     // Shared with the store's record: what it no longer needs to say is left
     // out on the writer thread (keepWhatTheRecordAdds), against the notes
     // written with it.
-    LibrarySync record = m_sync;
+    LibrarySync record = this->record();
     const QDateTime now = m_clock.now();
     const QDateTime told = now.addDays(-keptConflictDays);
     record.conflictCopies.removeIf([&](const auto &entry) { return entry.value().at < told; });
@@ -206,8 +241,8 @@ void LibraryPersistence::takeMerged(OutsideMerge::Result merged, const Library &
         const auto name = disk.sync.droppedNames.constFind(id);
         if (name == disk.sync.droppedNames.cend() || name->from != m_writerID)
             return nullptr;
-        const auto told = m_sync.droppedNames.constFind(id);
-        return told != m_sync.droppedNames.cend() && told->at >= name->at ? nullptr : &*name;
+        const auto told = record().droppedNames.constFind(id);
+        return told != record().droppedNames.cend() && told->at >= name->at ? nullptr : &*name;
     };
     if (!disk.sync.droppedNames.isEmpty()) {
         for (const Folder &folder : std::as_const(library.folders)) {
@@ -220,7 +255,7 @@ void LibraryPersistence::takeMerged(OutsideMerge::Result merged, const Library &
         }
     }
     const QList<QUuid> held = m_store.holdRemovedElsewhere(merged.removedThere, library);
-    m_sync = library.sync;
+    record() = library.sync;
     isLoading = true;
     m_store.replaceAll(library);
     isLoading = false;

@@ -473,7 +473,7 @@ bool LibraryPersistence::finishWrite(WriteResult &result)
         KeptChanges::remove();
     m_spans = result.spans.stamp ? std::optional(std::move(result.spans)) : std::nullopt;
     m_writes = result.library.sync.writes.value(m_writerID).count;
-    m_sync.writes.insert(m_writerID, result.library.sync.writes.value(m_writerID));
+    record().writes.insert(m_writerID, result.library.sync.writes.value(m_writerID));
     lastKnownStamp = result.written;
     lastKnownContent = result.content;
     rememberWrittenLibrary(std::move(result.library));

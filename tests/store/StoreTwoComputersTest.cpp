@@ -132,6 +132,36 @@ TEST_F(StoreTwoComputers, TheRecordWrittenKeepsOnlyWhatTheLibraryDoesNotSay)
     }
 }
 
+// A move of thousands of notes stamps every one of them, and a note changed
+// again right after keeps the later stamp: both in the record the next save
+// writes.
+TEST_F(StoreTwoComputers, AMoveOfThousandsOfNotesAndAChangeAfterItAreBothStamped)
+{
+    constexpr int count = 3000;
+    QList<Note> notes;
+    QList<QUuid> ids;
+    for (int n = 1; n <= count; ++n) {
+        notes.append(note(n, u"nota"_s));
+        ids.append(id(n));
+    }
+    const QUuid folderID = id(count + 1);
+    writeLibrary(libraryWith(notes, {folder(count + 1, "Cartella")}));
+    auto store = makeStore();
+    clock.setNow(at(11));
+    store->moveNotes(ids, folderID);
+    clock.setNow(at(12));
+    store->setPinned({id(1)}, true);
+    store->saveNow();
+    const LibrarySync written = diskLibrary().sync;
+    EXPECT_EQ(written.changed.size(), count);
+    EXPECT_EQ(written.changed.value(id(1)), at(12));
+    const qsizetype movedAt11 = std::count_if(ids.cbegin(), ids.cend(), [&](const QUuid &noteID) {
+        return written.changed.value(noteID) == at(11);
+    });
+    EXPECT_EQ(movedAt11, count - 1);
+    EXPECT_EQ(store->findNote(id(count))->folderID, folderID);
+}
+
 // A copy that shows a removal is followed: a note in its trash goes to the
 // trash here, and a folder it records as removed goes.
 TEST_F(StoreTwoComputers, ARemovalTheCopyShowsIsFollowed)
