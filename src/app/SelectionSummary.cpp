@@ -103,7 +103,7 @@ void SelectionSummary::storeChanged()
         m_previews.append(card.preview());
         m_titles.append(card.shownTitle());
     }
-    if (shown.count != m_count && m_count >= 0 && isVisible()) {
+    if (shown.count != m_count && m_count >= 0 && m_seen && isVisible()) {
         // Each card moves from where it stands now to its new place; a card
         // new to the pile fades in at its place.
         QHash<QUuid, qreal> start;
@@ -279,8 +279,18 @@ void SelectionSummary::paintHeading(QPainter &painter, const QRectF &line, const
                                : RollingText::Step{text});
 }
 
+void SelectionSummary::hideEvent(QHideEvent *event)
+{
+    // Shown again, the summary appears at rest with what it shows then.
+    m_seen = false;
+    m_motion->stop();
+    m_progress = 1;
+    QWidget::hideEvent(event);
+}
+
 void SelectionSummary::paintEvent(QPaintEvent *event)
 {
+    m_seen = true;
     const Palette palette = PaletteEnvironment::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

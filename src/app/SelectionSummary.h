@@ -58,6 +58,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void storeChanged();
@@ -131,6 +132,10 @@ private:
     QString m_rollFrom; // the heading before the count last changed
     bool m_rollUp = true; // the count grew: the digits roll upward
     QString m_paintedHeading;
+    // Whether the summary has been painted since it was last shown: only a
+    // pile the user has seen moves to its new count; one that appears with
+    // the change shows it at rest.
+    bool m_seen = false;
     mutable QHash<QUuid, CardPicture> m_cardPictures; // of the cards shown
     mutable QPixmap m_blankCard;
     mutable QColor m_blankPaper;

@@ -430,9 +430,11 @@ TEST_F(MainWindowTest, TwoSelectedNotesShowTheSummary)
     store->setMultiSelection({id(1), id(2)});
     EXPECT_EQ(content()->notesDetail(), content()->selectionSummary());
 
-    // A further note moves the pile.
+    // The summary appears at rest; once seen, a further note moves the pile.
     SelectionSummary *summary = content()->selectionSummary();
-    EXPECT_TRUE(QTest::qWaitFor([summary] { return summary->pileProgress() == 1.0; }, 2000));
+    EXPECT_EQ(summary->pileProgress(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor(
+            [summary] { return summary->paintedHeading() == u"2 note selezionate"_qs; }, 2000));
     store->setNotes(store->notes() + QList<Note>{note(3, QStringLiteral("Tre"))});
     store->setMultiSelection({id(1), id(2), id(3)});
     EXPECT_LT(summary->pileProgress(), 1.0);

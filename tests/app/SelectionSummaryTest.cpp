@@ -234,3 +234,46 @@ TEST_F(ShellTest, SummarySelectedAgainShowsThePileAsAFreshSummaryDoes)
         EXPECT_EQ(again == first, !changed);
     }
 }
+
+// A summary that comes into view with the change shows its pile and count at
+// rest: the user saw no count to roll from. One hidden while it rolled shows
+// its count at rest when it comes back.
+TEST_F(ShellTest, SummaryAppearingWithTheChangeShowsItAtRest)
+{
+    QList<Note> notes;
+    for (int n = 1; n <= 6; ++n)
+        notes.append(note(n, QStringLiteral("Nota %1").arg(n), at(0, n)));
+    store->setNotes(notes);
+    QWidget host;
+    host.resize(640, 520);
+    // The window shows the summary when the selection grows to several
+    // notes, hearing the store before the summary does.
+    SelectionSummary *summary = nullptr;
+    QObject::connect(store.get(), &Store::multiSelectionChanged, &host, [&] {
+        if (summary)
+            summary->setVisible(store->multiSelection().size() >= 2);
+    });
+    summary = new SelectionSummary(*store, settings, &host);
+    summary->resize(host.size());
+    summary->hide();
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    for (const bool hiddenWhileRolling : {false, true}) {
+        SCOPED_TRACE(hiddenWhileRolling ? "hidden while rolling" : "shown by the change");
+        store->setMultiSelection({});
+        if (hiddenWhileRolling) {
+            store->setMultiSelection({id(1), id(2)});
+            ASSERT_EVENTUALLY(summary->paintedHeading() == u"2 note selezionate"_qs);
+            store->setMultiSelection({id(1), id(2), id(3)});
+            ASSERT_LT(summary->pileProgress(), 1.0);
+            summary->hide();
+            summary->show();
+        } else {
+            store->setMultiSelection({id(1), id(2), id(3)});
+        }
+        EXPECT_EQ(summary->pileProgress(), 1.0);
+        ASSERT_EVENTUALLY(summary->paintedHeading() == u"3 note selezionate"_qs);
+        EXPECT_EQ(summary->pileProgress(), 1.0);
+    }
+}
