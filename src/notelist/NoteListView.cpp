@@ -477,10 +477,10 @@ void NoteListView::step(int step)
 
 void NoteListView::selectAll()
 {
-    // The store's notice redraws the marks.
+    // The store's notice redraws the marks. The list is the store's own, as
+    // it gave it: it takes it without looking up each note again.
     m_selecting = true;
-    const QList<QUuid> &notes = m_model->noteIDs();
-    m_store.setMultiSelection(QSet<QUuid>(notes.cbegin(), notes.cend()));
+    m_store.selectListed(m_model->noteIDs());
 }
 
 void NoteListView::endSelection()

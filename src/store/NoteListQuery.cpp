@@ -34,6 +34,11 @@ bool NoteListQuery::holds(const Query &query) const
     return m_query == query && query.filter.period == NoteFilter::Period::Any;
 }
 
+bool NoteListQuery::keeps(const QList<QUuid> &ids) const
+{
+    return m_query && ids.size() == m_ids.size() && ids.constData() == m_ids.constData();
+}
+
 void NoteListQuery::build(const QDateTime &now)
 {
     // The notes are read where they are, by position, never copied. Over a

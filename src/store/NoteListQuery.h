@@ -42,6 +42,10 @@ public:
                      const QDateTime &now);
     // Whether ids() answers the query from the list it keeps.
     bool holds(const Query &query) const;
+    // Whether ids is the list kept, as ids() gave it and unchanged since:
+    // the same memory, shared, which any change of the list since would have
+    // left for a copy of its own. Such a list names live notes only.
+    bool keeps(const QList<QUuid> &ids) const;
 
     // ----- Keeping up with the notes -----
     void reset();

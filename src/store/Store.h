@@ -239,6 +239,11 @@ public:
     // selection with it (one more notice).
     const QSet<QUuid> &multiSelection() const;
     void setMultiSelection(QSet<QUuid> ids);
+    // Selects the notes of a list filteredNoteIDs() gave. One the store
+    // still keeps as it gave it holds live notes only and is taken without
+    // a look at each note: selecting all of a long list costs the set alone.
+    // Any other list is checked as setMultiSelection checks it.
+    void selectListed(const QList<QUuid> &ids);
     bool focusMode() const;
     void setFocusMode(bool on);
     // The editor's surroundings are dimmed while the user types.

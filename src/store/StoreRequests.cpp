@@ -64,6 +64,17 @@ void Store::setMultiSelection(QSet<QUuid> ids)
     Q_EMIT multiSelectionChanged();
 }
 
+void Store::selectListed(const QList<QUuid> &ids)
+{
+    QSet<QUuid> selection(ids.cbegin(), ids.cend());
+    if (!m_listQuery->keeps(ids)) {
+        setMultiSelection(std::move(selection));
+        return;
+    }
+    m_requests->multiSelection = std::move(selection);
+    Q_EMIT multiSelectionChanged();
+}
+
 bool Store::focusMode() const
 {
     return m_requests->focusMode;

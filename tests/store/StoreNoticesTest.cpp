@@ -165,6 +165,36 @@ TEST_F(StoreNotices, NotesLeavingTheLibraryLeaveTheMultiSelection)
     EXPECT_EQ(heard, (QStringList{u"notes"_qs, u"selection"_qs}));
 }
 
+// A list of the notes the store gave and still keeps is selected as it is;
+// one it no longer keeps, read before a note left, or made elsewhere, is
+// checked against the library like any other.
+TEST_F(StoreNotices, SelectingAListedListKeepsOnlyLiveNotes)
+{
+    const Note a = addNote(u"a"_qs);
+    const Note b = addNote(u"b"_qs);
+    const Note c = addNote(u"c"_qs);
+    const QList<QUuid> before = store.filteredNoteIDs();
+    ASSERT_EQ(before.size(), 3);
+    int notices = 0;
+    QObject::connect(&store, &Store::multiSelectionChanged, &store, [&] { ++notices; });
+    store.selectListed(before);
+    EXPECT_EQ(store.multiSelection(), (QSet<QUuid>{a.id, b.id, c.id}));
+    EXPECT_EQ(notices, 1);
+
+    // The same number of notes listed again, one of them another.
+    store.setMultiSelection({});
+    store.deleteNotes({b.id});
+    const Note d = addNote(u"d"_qs);
+    ASSERT_EQ(store.filteredNoteIDs().size(), before.size());
+    store.selectListed(before);
+    EXPECT_EQ(store.multiSelection(), (QSet<QUuid>{a.id, c.id}));
+
+    QList<QUuid> made = store.filteredNoteIDs();
+    made.append(QUuid::createUuid());
+    store.selectListed(made);
+    EXPECT_EQ(store.multiSelection(), (QSet<QUuid>{a.id, c.id, d.id}));
+}
+
 TEST_F(StoreNotices, ANewFolderIsSeenInItsSectionDuringTheNotice)
 {
     const Notebook s = addSection(u"S"_qs);
