@@ -117,6 +117,12 @@ size_t qHash(const NoteCardDelegate::CheckBox &box, size_t seed) noexcept
     return qHashMulti(seed, box.ring, box.dot, box.quarterX, box.quarterY, box.ratio);
 }
 
+size_t qHash(const NoteCardDelegate::Ground &ground, size_t seed) noexcept
+{
+    return qHashMulti(seed, ground.pixels.width(), ground.pixels.height(), ground.colour,
+                      ground.ratio);
+}
+
 size_t qHash(const NoteCardDelegate::CardTexts &texts, size_t seed) noexcept
 {
     return qHashMulti(seed, texts.title, texts.preview, texts.date, texts.tags, texts.where.text,
@@ -321,12 +327,14 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
                              : (option.state.testFlag(QStyle::State_MouseOver) ? 1.0 : 0.0);
 
     // Background and folder stripe.
-    QPainterPath shape;
-    shape.addRoundedRect(card, 10, 10);
-    if (marks.selected)
-        painter.fillPath(shape, palette.selected);
-    else if (hover > 0)
+    if (marks.selected) {
+        paintGround(painter, card, palette.selected);
+    } else if (hover > 0) {
+        // Easing in and out, the one card under the pointer is filled as it goes.
+        QPainterPath shape;
+        shape.addRoundedRect(card, 10, 10);
         painter.fillPath(shape, faded(palette.card, 0.6 * hover));
+    }
     // The keys move the open note: its card shows where they are.
     if (m_store.selectedNoteID() == noteID && KeyFocus::shows(option.widget))
         KeyFocus::paint(painter, card, 10, palette);
@@ -367,6 +375,40 @@ void NoteCardDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &
         painter.setPen(Contrast::inkOn(fill));
         painter.drawText(disc, Qt::AlignCenter, QString::number(marks.paneBadge));
     }
+}
+
+void NoteCardDelegate::paintGround(QPainter &painter, const QRectF &card,
+                                   const QColor &colour) const
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QPointF origin = painter.transform().map(card.topLeft()) * ratio;
+    const QSizeF pixels = card.size() * ratio;
+    // A card that does not stand on whole pixels is filled where it stands.
+    if (painter.transform().type() > QTransform::TxTranslate
+        || origin != QPointF(std::round(origin.x()), std::round(origin.y()))
+        || pixels != QSizeF(pixels.toSize())) {
+        QPainterPath shape;
+        shape.addRoundedRect(card, 10, 10);
+        painter.fillPath(shape, colour);
+        return;
+    }
+    const Ground key{pixels.toSize(), colour.rgba(), ratio};
+    auto found = m_grounds.constFind(key);
+    if (found == m_grounds.cend()) {
+        if (m_grounds.size() >= 16)
+            m_grounds.clear();
+        QPixmap picture(key.pixels);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter drawing(&picture);
+        drawing.setRenderHints(painter.renderHints());
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(), card.size()), 10, 10);
+        drawing.fillPath(shape, colour);
+        drawing.end();
+        found = m_grounds.insert(key, picture);
+    }
+    painter.drawPixmap(card.topLeft(), *found);
 }
 
 void NoteCardDelegate::drawCheckBox(QPainter &painter, const QRectF &box, const QColor &ring,

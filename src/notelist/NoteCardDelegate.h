@@ -159,6 +159,17 @@ public:
         bool operator==(const CheckBox &) const = default;
     };
 
+    // A card's ground in one colour, kept as a picture for each size of
+    // card, so that a list repainted at every step fills no rounded shape.
+    struct Ground
+    {
+        QSize pixels; // the card's, in the device's pixels
+        QRgb colour = 0;
+        qreal ratio = 1;
+
+        bool operator==(const Ground &) const = default;
+    };
+
 private:
     struct Fonts;
     // What a card shows of its note, read from the store when the card is
@@ -211,6 +222,8 @@ private:
                        const Palette &palette) const;
     static void drawCheckBox(QPainter &painter, const QRectF &box, const QColor &ring, qreal dot,
                              const QColor &fill, qreal opacity);
+    // Fills the card's rounded shape with colour, from a kept picture.
+    void paintGround(QPainter &painter, const QRectF &card, const QColor &colour) const;
     void drawTexts(QPainter &painter, const QRectF &content, const CardTexts &texts,
                    const Palette &palette) const;
     // The note's preview, made again only when its body changed.
@@ -230,6 +243,7 @@ private:
     mutable qreal m_heights[2] = {-1, -1};
     mutable QHash<CardTexts, QPixmap> m_pictures;
     mutable QHash<CheckBox, QPixmap> m_checkBoxes;
+    mutable QHash<Ground, QPixmap> m_grounds;
     static constexpr qsizetype keptPreviews = 4096;
     mutable QHash<QUuid, std::pair<Note::HeldBody, QString>> m_previews;
     mutable QHash<QUuid, KeptCard> m_cards;

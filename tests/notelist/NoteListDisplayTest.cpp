@@ -23,20 +23,24 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSignalSpy>
+
+#include <cstdlib>
 
 namespace {
 
 using NoteListViewTest = NoteListFixture;
 
 // One card as the delegate draws it at rest in a list 320 points wide, on
-// white, at the pixel ratio given (white alone for no card).
+// white or the colour given, at the pixel ratio given (the colour alone for
+// no card).
 QImage drawnCard(const NoteCardDelegate &delegate, const QModelIndex &index, QWidget &widget,
-                 qreal ratio = 1)
+                 qreal ratio = 1, const QColor &under = Qt::white)
 {
     QImage image(QSize(320, 120) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::white);
+    image.fill(under);
     QPainter painter(&image);
     QStyleOptionViewItem option;
     option.widget = &widget;
@@ -259,6 +263,60 @@ TEST_F(NoteListViewTest, SlideStepsAlikeDrawTheCardAlike)
         // step of a thousandth of the slide is mostly too small to show.
         EXPECT_GT(alike, 100);
         EXPECT_GT(differing, 100);
+    }
+}
+
+// A selected card's ground is laid from a picture kept for its size and
+// colour: at each pixel ratio it covers the rounded shape the card fills,
+// its corners and edges as smooth, and no more.
+TEST_F(NoteListViewTest, ASelectedCardsGroundFillsItsRoundedShape)
+{
+    QWidget widget;
+    NoteCardMarks marks;
+    marks.selected = true;
+    NoteCardDelegate delegate(*store, settings, [&marks](const QUuid &) { return marks; });
+    delegate.setNow([] { return fixture::at(20); });
+    NoteListModel model(*store, settings);
+    const std::optional<int> row = model.rowOfNote(a);
+    ASSERT_TRUE(row);
+    const QRectF card = NoteCardDelegate::cardRect(QRect(0, 0, 320, 110), 0);
+    const QColor ground = PaletteEnvironment::of(&widget).selected;
+    // Under the card, a colour far from the ground's.
+    const QColor under = ground.lightness() > 128 ? QColor(40, 40, 40) : QColor(230, 230, 230);
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QImage filled(QSize(320, 120) * ratio, QImage::Format_ARGB32_Premultiplied);
+        filled.setDevicePixelRatio(ratio);
+        filled.fill(under);
+        {
+            QPainter painter(&filled);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath shape;
+            shape.addRoundedRect(card, 10, 10);
+            painter.fillPath(shape, ground);
+        }
+        // Drawn twice: the second time from the picture kept the first.
+        drawnCard(delegate, model.index(*row), widget, ratio, under);
+        const QImage drawn = drawnCard(delegate, model.index(*row), widget, ratio, under);
+        // The card's edges and corners, where only its ground shows: the
+        // rows above and below its texts, and the column before its stripe.
+        int compared = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            const qreal top = y / ratio;
+            const bool edgeRow = top < card.top() + 5 || (top >= card.bottom() - 5 && top < 112);
+            for (int x = 0; x < drawn.width(); ++x) {
+                const qreal left = x / ratio;
+                if (!edgeRow && !(left < card.left() + 3 && top < 112))
+                    continue;
+                const QColor seen = drawn.pixelColor(x, y);
+                const QColor wanted = filled.pixelColor(x, y);
+                ++compared;
+                ASSERT_LE(std::abs(seen.red() - wanted.red()), 2) << x << "," << y;
+                ASSERT_LE(std::abs(seen.green() - wanted.green()), 2) << x << "," << y;
+                ASSERT_LE(std::abs(seen.blue() - wanted.blue()), 2) << x << "," << y;
+            }
+        }
+        EXPECT_GT(compared, 320 * 10 * ratio * ratio);
     }
 }
 
